@@ -1,0 +1,26 @@
+// Console: the one text screen, the keyboard queue and the outside hooks, as a
+// single object that main makes and the program passes by reference.
+#pragma once
+
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/text_screen.h"
+
+namespace console {
+
+struct Console {
+  Console(KeystrokeSource& source, Display& display_, PauseClock& clock_)
+      : keyboard(source), display(display_), clock(clock_) {}
+
+  // Shows the screen as it stands.
+  void present() { display.present(screen); }
+  // The next keystroke, showing the screen first when the program must wait.
+  Keystroke take_key() { return keyboard.take(screen, display); }
+
+  TextScreen screen;
+  Keyboard keyboard;
+  Display& display;
+  PauseClock& clock;
+};
+
+}  // namespace console

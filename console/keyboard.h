@@ -1,0 +1,76 @@
+// Keystrokes, where they come from, and the keyboard queue the console reads.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+
+namespace console {
+
+class Display;
+class TextScreen;
+
+// Keys that produce no character. The line editor looks only at `left`.
+enum class KeyCode : std::uint8_t {
+  none,  // the keystroke is a character
+  left,
+  right,
+  up,
+  down,
+  home,
+  end,
+  insert,
+  delete_key,
+  page_up,
+  page_down,
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  other,  // any other key or sequence without a character
+};
+
+struct Keystroke {
+  std::uint8_t code = 0;  // 0-255; 0 for a key without a character
+  KeyCode key = KeyCode::none;
+
+  static constexpr Keystroke character(std::uint8_t c) { return {c, KeyCode::none}; }
+  static constexpr Keystroke special(KeyCode k) { return {0, k}; }
+  friend bool operator==(const Keystroke&, const Keystroke&) = default;
+};
+
+inline constexpr std::uint8_t KEY_BACKSPACE = 8;
+inline constexpr std::uint8_t KEY_ENTER = 13;
+inline constexpr std::uint8_t KEY_ESC = 27;
+
+// Thrown by a keystroke source when no keystroke can ever come again (the
+// input was closed). Like a run-time error it ends the program from the top.
+class InputEnded : public std::exception {
+ public:
+  const char* what() const noexcept override { return "keyboard input ended"; }
+};
+
+// Where keystrokes come from: the terminal in the program, a script in tests.
+class KeystrokeSource {
+ public:
+  virtual ~KeystrokeSource() = default;
+  // A keystroke that has already been typed, without waiting for one.
+  virtual std::optional<Keystroke> poll() = 0;
+  // Waits until a keystroke is typed; throws InputEnded if none ever can be.
+  virtual Keystroke wait() = 0;
+};
+
+// The keyboard queue: keystrokes in the order typed. The queue itself is the
+// source's backlog (the terminal's input buffer, or the rest of a script), so
+// keys typed while the program is busy wait there for the next read and
+// nothing ever empties it.
+class Keyboard {
+ public:
+  explicit Keyboard(KeystrokeSource& source) : source_(source) {}
+
+  // The next keystroke. When none is waiting, the screen is shown on
+  // `display` first, so that the user sees what the program waits on.
+  Keystroke take(const TextScreen& screen, Display& display);
+
+ private:
+  KeystrokeSource& source_;
+};
+
+}  // namespace console

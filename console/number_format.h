@@ -1,0 +1,29 @@
+// The one display format for numbers: up to 16 significant digits of the exact
+// value, a sign position in front and a blank behind.
+#pragma once
+
+#include <string>
+
+#include "console/extended.h"
+
+namespace console {
+
+class TextScreen;
+
+inline constexpr int NUMBER_DIGITS = 16;
+
+// The displayed text of a finite value, sign character and trailing blank
+// included. Values from 0.1 up to just under 10^16 take the fixed form, all
+// others the exponent form; the form follows the exponent before rounding:
+//   0            -> " 0 "            -0.5L        -> "-.5 "
+//   12.5         -> " 12.5 "         0.05L        -> " 5E-002 "
+//   0.1f         -> " .1000000014901161 "
+//   1e16L        -> " 1E+016 "       1e16L - 0.5L -> " 10000000000000000 "
+// An infinite or NaN value has no text: the result is empty.
+std::string format_number(Extended value);
+
+// Writes format_number(value) at the cursor, placed as print_text places a
+// text. An infinite or NaN value writes nothing and is run-time error 6.
+void print_number(TextScreen& screen, Extended value);
+
+}  // namespace console

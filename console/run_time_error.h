@@ -1,0 +1,51 @@
+// The run-time errors that end the program, and the report they leave on the screen.
+//
+// error_stop throws; only the entry point (or a test) catches RunTimeError,
+// writes the report with write_error_report and ends the run, so that every
+// destructor runs and the terminal is always given back in a sane state.
+#pragma once
+
+#include <exception>
+
+namespace console {
+
+class TextScreen;
+
+enum class ErrorNumber : int {
+  invalid_operation = 5,  // an invalid argument or arithmetic operation
+  overflow = 6,           // a value too large for single precision
+  division_by_zero = 11,
+  out_of_text_room = 14,  // no room left to hold a text
+};
+
+// Location numbers name the place in the program where an error arose. The
+// console uses 100-199, the handicapper 200-299; each place has its own.
+namespace error_site {
+inline constexpr int locate = 101;
+inline constexpr int set_color = 102;
+inline constexpr int wait_keys_count = 103;
+inline constexpr int number_item = 104;
+inline constexpr int print_number = 105;
+inline constexpr int text_item = 106;
+}  // namespace error_site
+
+class RunTimeError : public std::exception {
+ public:
+  RunTimeError(ErrorNumber number, int location) : number_(number), location_(location) {}
+  ErrorNumber number() const { return number_; }
+  int location() const { return location_; }
+  const char* what() const noexcept override { return "run-time error"; }
+
+ private:
+  ErrorNumber number_;
+  int location_;
+};
+
+// Ends the program with run-time error `number` at `location`.
+[[noreturn]] void error_stop(ErrorNumber number, int location);
+
+// Writes "Error", the number, " at pgm-ctr:" and the location on `screen`,
+// in light grey on black, after a new line and with none after it.
+void write_error_report(TextScreen& screen, const RunTimeError& error);
+
+}  // namespace console
