@@ -1,0 +1,340 @@
+// The key decoder's state machine: one byte at a time, one state per place
+// inside a key's bytes.
+#include "console/terminal/key_decoder.h"
+
+#include <string_view>
+
+#include "console/terminal/code_page_437.h"
+
+namespace console::terminal {
+namespace {
+
+constexpr std::uint8_t ESC = 0x1b;
+constexpr std::uint8_t DEL = 0x7f;
+
+constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3f; }
+constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2f; }
+constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
+
+// The first number of a parameter string ("5" in "5;3"), none when the string
+// is empty or starts with a private marker.
+std::optional<int> first_number(std::string_view parameters) {
+  if (parameters.empty() || parameters[0] < '0' || parameters[0] > '9') return std::nullopt;
+  int n = 0;
+  for (const char c : parameters) {
+    if (c < '0' || c > '9') break;
+    if (n < 10000) n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+bool digits_and_semicolons(std::string_view parameters) {
+  for (const char c : parameters) {
+    if ((c < '0' || c > '9') && c != ';') return false;
+  }
+  return !parameters.empty();
+}
+
+// The arrows share their final byte between CSI and SS3, with or without
+// modifiers; rxvt sends the lower-case letters for Shift (CSI) and Ctrl (SS3).
+std::optional<KeyCode> cursor_key(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A': case 'a': return KeyCode::up;
+    case 'B': case 'b': return KeyCode::down;
+    case 'C': case 'c': return KeyCode::right;
+    case 'D': case 'd': return KeyCode::left;
+    case 'H': return KeyCode::home;
+    case 'F': return KeyCode::end;
+    case 'P': return KeyCode::f1;
+    case 'Q': return KeyCode::f2;
+    case 'R': return KeyCode::f3;
+    case 'S': return KeyCode::f4;
+    default: return std::nullopt;
+  }
+}
+
+// The VT220 numbered keys, CSI n ~ (and rxvt's CSI n $ / ^ / @).
+KeyCode numbered_key(std::optional<int> n) {
+  if (!n) return KeyCode::other;
+  switch (*n) {
+    case 1: return KeyCode::home;  // VT220 Find, the Linux console's Home
+    case 2: return KeyCode::insert;
+    case 3: return KeyCode::delete_key;
+    case 4: return KeyCode::end;  // VT220 Select, the Linux console's End
+    case 5: return KeyCode::page_up;
+    case 6: return KeyCode::page_down;
+    case 7: return KeyCode::home;  // rxvt
+    case 8: return KeyCode::end;   // rxvt
+    case 11: return KeyCode::f1;
+    case 12: return KeyCode::f2;
+    case 13: return KeyCode::f3;
+    case 14: return KeyCode::f4;
+    case 15: return KeyCode::f5;
+    case 17: return KeyCode::f6;
+    case 18: return KeyCode::f7;
+    case 19: return KeyCode::f8;
+    case 20: return KeyCode::f9;
+    case 21: return KeyCode::f10;
+    case 23: return KeyCode::f11;
+    case 24: return KeyCode::f12;
+    default: return KeyCode::other;
+  }
+}
+
+constexpr int PASTE_START = 200;
+constexpr int PASTE_END = 201;
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, KeyTime now) {
+  // The gap before this read may already have ended what was pending.
+  expire(now);
+  for (const char c : bytes) {
+    add(static_cast<std::uint8_t>(c));
+    last_byte_ = now;
+  }
+}
+
+void KeyDecoder::expire(KeyTime now) {
+  if (state_ != State::ground && now - last_byte_ >= ESC_TIMEOUT) flush();
+}
+
+void KeyDecoder::finish() { flush(); }
+
+std::optional<KeyTime> KeyDecoder::deadline() const {
+  if (state_ == State::ground) return std::nullopt;
+  return last_byte_ + ESC_TIMEOUT;
+}
+
+std::optional<Keystroke> KeyDecoder::take() {
+  if (keys_.empty()) return std::nullopt;
+  const Keystroke key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void KeyDecoder::add(std::uint8_t byte) {
+  switch (state_) {
+    case State::ground: in_ground(byte); break;
+    case State::escape: in_escape(byte); break;
+    case State::meta_escape: in_meta_escape(byte); break;
+    case State::csi: in_csi(byte); break;
+    case State::linux_function: in_linux_function(byte); break;
+    case State::ss3: in_ss3(byte); break;
+    case State::utf8: in_utf8(byte); break;
+  }
+}
+
+void KeyDecoder::in_ground(std::uint8_t byte) {
+  const bool after_cr = after_cr_;
+  after_cr_ = false;
+  if (byte == ESC) {
+    state_ = State::escape;
+  } else if (byte == '\r') {
+    deliver(Keystroke::character(KEY_ENTER));
+    after_cr_ = true;
+  } else if (byte == '\n') {
+    // A line end written as CR LF (a file made elsewhere) is one Enter.
+    if (!after_cr) deliver(Keystroke::character(KEY_ENTER));
+  } else if (byte == DEL || byte == 0x08) {
+    deliver(Keystroke::character(KEY_BACKSPACE));
+  } else if (byte >= 0x80) {
+    start_utf8(byte);
+  } else {
+    deliver(Keystroke::character(byte));
+  }
+}
+
+void KeyDecoder::in_escape(std::uint8_t byte) {
+  parameter_count_ = 0;
+  intermediate_count_ = 0;
+  overlong_ = false;
+  if (byte == '[') {
+    state_ = State::csi;
+  } else if (byte == 'O') {
+    state_ = State::ss3;
+  } else if (byte == ESC) {
+    state_ = State::meta_escape;
+  } else if (byte >= 0x80) {
+    alt_ = true;
+    start_utf8(byte);
+  } else {
+    // Alt with a character, Enter, Backspace or a control key.
+    alt_ = true;
+    deliver(Keystroke::character(byte));
+    to_ground();
+  }
+}
+
+void KeyDecoder::in_meta_escape(std::uint8_t byte) {
+  if (byte == '[' || byte == 'O') {
+    // rxvt's Alt with a cursor or function key: the key itself.
+    in_escape(byte);
+    alt_ = true;
+    return;
+  }
+  // Otherwise the first ESC was a lone Esc, and the second starts afresh.
+  deliver(Keystroke::character(KEY_ESC));
+  if (byte == ESC) return;  // still two ESCs pending
+  state_ = State::escape;
+  in_escape(byte);
+}
+
+void KeyDecoder::in_csi(std::uint8_t byte) {
+  if (byte == '[' && parameter_count_ == 0 && intermediate_count_ == 0) {
+    state_ = State::linux_function;
+  } else if (is_parameter(byte)) {
+    // Parameters after an intermediate break the grammar: an unknown key.
+    if (intermediate_count_ > 0 || parameter_count_ == MAX_SEQUENCE) overlong_ = true;
+    if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
+  } else if (byte == '$' && intermediate_count_ == 0 &&
+             digits_and_semicolons({parameters_, parameter_count_})) {
+    // rxvt ends its shifted keys with '$', which the grammar makes an
+    // intermediate; after plain numbers it can only be rxvt's final byte.
+    end_csi(byte);
+  } else if (is_intermediate(byte)) {
+    ++intermediate_count_;
+  } else if (is_final(byte)) {
+    end_csi(byte);
+  } else {
+    // A control byte or a non-ASCII byte: the sequence was cut short.
+    deliver_special(KeyCode::other);
+    to_ground();
+    add(byte);
+  }
+}
+
+void KeyDecoder::end_csi(std::uint8_t final_byte) {
+  const std::string_view parameters{parameters_, parameter_count_};
+  const bool private_marker = !parameters.empty() && parameters[0] >= '<';
+  KeyCode key = KeyCode::other;
+  if (overlong_ || private_marker || (intermediate_count_ > 0 && final_byte != '$')) {
+    key = KeyCode::other;
+  } else if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    const auto n = first_number(parameters);
+    if (final_byte == '~' && (n == PASTE_START || n == PASTE_END)) {
+      to_ground();  // the paste markers are no key at all
+      return;
+    }
+    key = numbered_key(n);
+  } else if (const auto cursor = cursor_key(final_byte)) {
+    // rxvt's lower-case Shift arrows never carry parameters.
+    key = (final_byte >= 'a' && !parameters.empty()) ? KeyCode::other : *cursor;
+  }
+  deliver_special(key);
+  to_ground();
+}
+
+void KeyDecoder::in_linux_function(std::uint8_t byte) {
+  if (byte < 0x20 || byte >= DEL) {
+    deliver_special(KeyCode::other);
+    to_ground();
+    add(byte);
+    return;
+  }
+  constexpr KeyCode LINUX_F1_F5[] = {KeyCode::f1, KeyCode::f2, KeyCode::f3, KeyCode::f4, KeyCode::f5};
+  deliver_special(byte >= 'A' && byte <= 'E' ? LINUX_F1_F5[byte - 'A'] : KeyCode::other);
+  to_ground();
+}
+
+void KeyDecoder::in_ss3(std::uint8_t byte) {
+  if (is_parameter(byte)) {
+    // Some terminals put the modifier here: ESC O 5 D.
+    if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
+  } else if (is_final(byte)) {
+    end_ss3(byte);
+  } else {
+    deliver_special(KeyCode::other);
+    to_ground();
+    add(byte);
+  }
+}
+
+void KeyDecoder::end_ss3(std::uint8_t final_byte) {
+  // The keypad in application mode (left so by an earlier program) still
+  // types its characters.
+  constexpr std::string_view KEYPAD = "*+,-./0123456789";  // ESC O j to ESC O y
+  if (const auto cursor = cursor_key(final_byte)) {
+    deliver_special(*cursor);
+  } else if (final_byte == 'M') {
+    deliver(Keystroke::character(KEY_ENTER));
+  } else if (final_byte == 'X') {
+    deliver(Keystroke::character('='));
+  } else if (final_byte >= 'j' && final_byte <= 'y') {
+    deliver(Keystroke::character(static_cast<std::uint8_t>(KEYPAD[final_byte - 'j'])));
+  } else {
+    deliver_special(KeyCode::other);
+  }
+  to_ground();
+}
+
+void KeyDecoder::start_utf8(std::uint8_t lead) {
+  // The ranges of RFC 3629: no overlong forms, no surrogates, nothing above
+  // U+10FFFF.
+  next_low_ = 0x80;
+  next_high_ = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    continuations_left_ = 1;
+    character_ = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    continuations_left_ = 2;
+    character_ = lead & 0x0f;
+    if (lead == 0xe0) next_low_ = 0xa0;
+    if (lead == 0xed) next_high_ = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    continuations_left_ = 3;
+    character_ = lead & 0x07;
+    if (lead == 0xf0) next_low_ = 0x90;
+    if (lead == 0xf4) next_high_ = 0x8f;
+  } else {
+    // A stray continuation byte or one that UTF-8 never uses.
+    deliver_special(KeyCode::other);
+    to_ground();
+    return;
+  }
+  state_ = State::utf8;
+}
+
+void KeyDecoder::in_utf8(std::uint8_t byte) {
+  if (byte < next_low_ || byte > next_high_) {
+    deliver_special(KeyCode::other);
+    to_ground();
+    add(byte);
+    return;
+  }
+  character_ = (character_ << 6) | (byte & 0x3f);
+  next_low_ = 0x80;
+  next_high_ = 0xbf;
+  if (--continuations_left_ > 0) return;
+  const auto code = code_page_437_code(character_);
+  deliver(code ? Keystroke::character(*code) : Keystroke::special(KeyCode::other));
+  to_ground();
+}
+
+void KeyDecoder::flush() {
+  switch (state_) {
+    case State::ground: return;
+    case State::escape: deliver(Keystroke::character(KEY_ESC)); break;
+    case State::meta_escape:
+      deliver(Keystroke::character(KEY_ESC));
+      deliver(Keystroke::character(KEY_ESC));
+      break;
+    case State::csi:
+    case State::linux_function:
+    case State::ss3:
+    case State::utf8: deliver_special(KeyCode::other); break;
+  }
+  to_ground();
+}
+
+void KeyDecoder::deliver(Keystroke key) {
+  if (alt_ && key.key == KeyCode::none) key = Keystroke::special(KeyCode::other);
+  keys_.push_back(key);
+}
+
+void KeyDecoder::to_ground() {
+  state_ = State::ground;
+  alt_ = false;
+}
+
+}  // namespace console::terminal

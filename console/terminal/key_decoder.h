@@ -1,0 +1,115 @@
+// KeyDecoder: the bytes a terminal sends for its keys, turned into keystrokes.
+//
+// The decoder never reads a clock or a descriptor: it is given each read's
+// bytes with the time they arrived, and told when time has passed, so the Esc
+// timeout is a matter of arithmetic on the times it was given.
+//
+//   bytes                                   keystroke
+//   32-126                                  that character
+//   0x7f, 0x08                              Backspace (8)
+//   CR, LF, CR LF                           Enter (13), one per line end
+//   ESC and 50 ms of silence                Esc (27)
+//   ESC [ ... final, ESC O final            the key named by the sequence
+//   ESC [ [ A-E                             F1-F5 (Linux console)
+//   ESC [ n $, n ^, n @                     rxvt's shifted / control keys
+//   ESC [ 200 ~, ESC [ 201 ~                nothing: the pasted text between
+//                                           them arrives as typed characters
+//   ESC followed by a key                   one key without a character (Alt+key)
+//   ESC ESC [ ..., ESC ESC O ...            the key of the sequence (rxvt's Alt)
+//   a UTF-8 character                       its code page 437 code, or a key
+//                                           without a character
+//   any other control byte                  that code (Tab is 9)
+//
+// A sequence the decoder does not know, one cut short by another control byte,
+// or one left unfinished for 50 ms, is one keystroke without a character
+// (KeyCode::other). A byte that cannot begin or continue UTF-8, and a UTF-8
+// character cut short, is also one such keystroke each; the byte that cut it
+// short is then decoded afresh. So every key the user presses gives exactly one
+// keystroke, whatever the terminal sends for it, and no input can stall it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "console/keyboard.h"
+
+namespace console::terminal {
+
+using KeyClock = std::chrono::steady_clock;
+using KeyTime = KeyClock::time_point;
+
+// How long a lone Esc (or an unfinished sequence) waits for the rest of a
+// sequence. Terminals send a key's bytes in one burst; a person cannot type a
+// second key within 50 ms of Esc.
+inline constexpr std::chrono::milliseconds ESC_TIMEOUT{50};
+
+class KeyDecoder {
+ public:
+  // The bytes of one read, which arrived at `now`.
+  void feed(std::string_view bytes, KeyTime now);
+  // Time has reached `now`: a sequence silent for ESC_TIMEOUT since its last
+  // byte ends as it stands.
+  void expire(KeyTime now);
+  // No byte will ever come again: whatever is pending ends as it stands.
+  void finish();
+  // When expire() can next change something; none when nothing is pending.
+  std::optional<KeyTime> deadline() const;
+
+  // The oldest decoded keystroke not yet taken.
+  std::optional<Keystroke> take();
+  bool has_key() const { return !keys_.empty(); }
+
+ private:
+  enum class State {
+    ground,          // between keys
+    escape,          // ESC seen
+    meta_escape,     // ESC ESC seen: Alt pressed with a key that sends ESC first
+    csi,             // ESC [ seen, collecting parameters and intermediates
+    linux_function,  // ESC [ [ seen: the Linux console's F1-F5
+    ss3,             // ESC O seen
+    utf8,            // inside a multi-byte character
+  };
+
+  void add(std::uint8_t byte);
+  void in_ground(std::uint8_t byte);
+  void in_escape(std::uint8_t byte);
+  void in_meta_escape(std::uint8_t byte);
+  void in_csi(std::uint8_t byte);
+  void in_linux_function(std::uint8_t byte);
+  void in_ss3(std::uint8_t byte);
+  void in_utf8(std::uint8_t byte);
+  void start_utf8(std::uint8_t lead);
+  void end_csi(std::uint8_t final_byte);
+  void end_ss3(std::uint8_t final_byte);
+  // Ends an unfinished sequence as it stands (timeout, end of input).
+  void flush();
+  // Delivers a key; after an Alt prefix, a character becomes a key without one.
+  void deliver(Keystroke key);
+  void deliver_special(KeyCode code) { deliver(Keystroke::special(code)); }
+  void to_ground();
+
+  std::deque<Keystroke> keys_;
+  State state_ = State::ground;
+  KeyTime last_byte_{};
+  bool alt_ = false;       // the key being decoded had an ESC in front of it
+  bool after_cr_ = false;  // the last byte was a CR, so an LF now ends no line
+
+  // The sequence being collected: parameter and intermediate bytes, capped so
+  // that an endless sequence costs no memory; an overlong one is unknown.
+  static constexpr std::size_t MAX_SEQUENCE = 16;
+  char parameters_[MAX_SEQUENCE] = {};
+  std::size_t parameter_count_ = 0;
+  std::size_t intermediate_count_ = 0;
+  bool overlong_ = false;
+
+  // The character being collected from UTF-8.
+  char32_t character_ = 0;
+  int continuations_left_ = 0;
+  std::uint8_t next_low_ = 0x80;  // the range the next continuation byte must lie in
+  std::uint8_t next_high_ = 0xBF;
+};
+
+}  // namespace console::terminal

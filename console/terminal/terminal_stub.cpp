@@ -1,1 +1,0 @@
-// Placeholder until the terminal back end lands.

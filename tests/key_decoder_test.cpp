@@ -1,0 +1,293 @@
+// The key decoder: bytes as terminals send them, and the keystrokes they make,
+// with reads split anywhere and the Esc timeout driven by given times.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal/key_decoder.h"
+
+namespace console::terminal {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr KeyTime T0{};
+
+Keystroke ch(char c) { return Keystroke::character(static_cast<std::uint8_t>(c)); }
+Keystroke code(int c) { return Keystroke::character(static_cast<std::uint8_t>(c)); }
+constexpr Keystroke key(KeyCode k) { return Keystroke::special(k); }
+
+const Keystroke ENTER = code(KEY_ENTER);
+const Keystroke BACKSPACE = code(KEY_BACKSPACE);
+const Keystroke ESC = code(KEY_ESC);
+constexpr Keystroke LEFT = key(KeyCode::left);
+constexpr Keystroke OTHER = key(KeyCode::other);
+
+std::vector<Keystroke> drain(KeyDecoder& decoder) {
+  std::vector<Keystroke> keys;
+  while (auto k = decoder.take()) keys.push_back(*k);
+  return keys;
+}
+
+// Everything `bytes` gives once the timeout has run out after them.
+std::vector<Keystroke> decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.feed(bytes, T0);
+  decoder.expire(T0 + ESC_TIMEOUT);
+  return drain(decoder);
+}
+
+std::string printable(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x21 && b < 0x7f) {
+      text += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02x>", b);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+struct Case {
+  std::string_view bytes;
+  std::vector<Keystroke> keys;
+};
+
+void check_table(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << printable(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, CharactersAndControlCodes) {
+  check_table({
+      {" ~Az09", {ch(' '), ch('~'), ch('A'), ch('z'), ch('0'), ch('9')}},
+      {"\x7f", {BACKSPACE}},
+      {"\x08", {BACKSPACE}},
+      {"\r", {ENTER}},
+      {"\n", {ENTER}},
+      {"\r\n", {ENTER}},
+      {"a\r\nb\n\r", {ch('a'), ENTER, ch('b'), ENTER, ENTER}},
+      {"\r\r", {ENTER, ENTER}},
+      {"\n\n", {ENTER, ENTER}},
+      {"\t", {code(9)}},
+      {"\x03\x1a", {code(3), code(26)}},
+      {std::string_view("\0", 1), {code(0)}},
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeysInEveryForm) {
+  check_table({
+      // Left: plain, SS3, with modifiers (xterm), rxvt Shift and Ctrl, rxvt Alt.
+      {"\x1b[D", {LEFT}},
+      {"\x1bOD", {LEFT}},
+      {"\x1b[1;5D", {LEFT}},
+      {"\x1b[1;2D", {LEFT}},
+      {"\x1b[d", {LEFT}},
+      {"\x1bOd", {LEFT}},
+      {"\x1bO5D", {LEFT}},
+      {"\x1b\x1b[D", {LEFT}},
+      {"\x1b[A\x1b[B\x1b[C", {key(KeyCode::up), key(KeyCode::down), key(KeyCode::right)}},
+      {"\x1bOA\x1bOB\x1bOC", {key(KeyCode::up), key(KeyCode::down), key(KeyCode::right)}},
+      {"\x1b[a\x1b[b\x1b[c", {key(KeyCode::up), key(KeyCode::down), key(KeyCode::right)}},
+      // Home and End: xterm, SS3, VT220 / Linux console, rxvt, with modifiers.
+      {"\x1b[H\x1bOH\x1b[1~\x1b[7~\x1b[1;5H\x1b[7$\x1b[7^",
+       {key(KeyCode::home), key(KeyCode::home), key(KeyCode::home), key(KeyCode::home),
+        key(KeyCode::home), key(KeyCode::home), key(KeyCode::home)}},
+      {"\x1b[F\x1bOF\x1b[4~\x1b[8~\x1b[1;2F\x1b[8@",
+       {key(KeyCode::end), key(KeyCode::end), key(KeyCode::end), key(KeyCode::end),
+        key(KeyCode::end), key(KeyCode::end)}},
+      {"\x1b[2~\x1b[2;5~\x1b[2$", {key(KeyCode::insert), key(KeyCode::insert), key(KeyCode::insert)}},
+      {"\x1b[3~\x1b[3;2~\x1b[3^", {key(KeyCode::delete_key), key(KeyCode::delete_key), key(KeyCode::delete_key)}},
+      {"\x1b[5~\x1b[6~\x1b[5;3~\x1b[6$",
+       {key(KeyCode::page_up), key(KeyCode::page_down), key(KeyCode::page_up), key(KeyCode::page_down)}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeysInEveryForm) {
+  check_table({
+      // xterm: SS3 for F1-F4, CSI with modifiers, VT220 numbers for F5-F12.
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS",
+       {key(KeyCode::f1), key(KeyCode::f2), key(KeyCode::f3), key(KeyCode::f4)}},
+      {"\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[1;6S",
+       {key(KeyCode::f1), key(KeyCode::f2), key(KeyCode::f3), key(KeyCode::f4)}},
+      {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {key(KeyCode::f5), key(KeyCode::f6), key(KeyCode::f7), key(KeyCode::f8), key(KeyCode::f9),
+        key(KeyCode::f10), key(KeyCode::f11), key(KeyCode::f12)}},
+      {"\x1b[15;2~\x1b[24;5~", {key(KeyCode::f5), key(KeyCode::f12)}},
+      // rxvt and old xterm: F1-F5 as 11-15, with ^ and @ for Ctrl and Ctrl+Shift.
+      {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[11^\x1b[12@",
+       {key(KeyCode::f1), key(KeyCode::f2), key(KeyCode::f3), key(KeyCode::f4), key(KeyCode::f1),
+        key(KeyCode::f2)}},
+      // The Linux console's F1-F5: one more byte after the second "[".
+      {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       {key(KeyCode::f1), key(KeyCode::f2), key(KeyCode::f3), key(KeyCode::f4), key(KeyCode::f5)}},
+  });
+}
+
+TEST(KeyDecoder, UnknownSequencesAreOneKeyEach) {
+  check_table({
+      {"\x1b[Z", {OTHER}},                    // Shift+Tab
+      {"\x1b[E\x1b[G", {OTHER, OTHER}},       // keypad 5
+      {"\x1b[25~\x1b[99~", {OTHER, OTHER}},   // F13 and beyond
+      {"\x1b[~", {OTHER}},
+      {"\x1b[?1;2c", {OTHER}},                // a private-marker report
+      {"\x1b[1 q", {OTHER}},                  // an intermediate byte
+      {"\x1b[27;5;13~", {OTHER}},             // a modified Enter
+      {"\x1b[[Z", {OTHER}},
+      {"\x1bOZ", {OTHER}},
+      {"\x1b[1;5Dx", {LEFT, ch('x')}},
+      {"\x1b[1$z", {key(KeyCode::home), ch('z')}},
+      // Far too many parameters: still one key, nothing left over.
+      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14D!", {OTHER, ch('!')}},
+      // A control byte cuts a sequence short; it then counts for itself.
+      {"\x1b[1\r", {OTHER, ENTER}},
+      {"\x1bO\x7f", {OTHER, BACKSPACE}},
+      {"\x1b[[\x1b[D", {OTHER, LEFT}},
+  });
+}
+
+TEST(KeyDecoder, PasteMarkersVanishAndThePasteIsTyped) {
+  check_table({
+      {"\x1b[200~AB\r\x1b[201~", {ch('A'), ch('B'), ENTER}},
+      {"\x1b[200~\x1b[201~", {}},
+  });
+}
+
+TEST(KeyDecoder, AltWithAKeyIsOneKeystroke) {
+  check_table({
+      {"\x1bx", {OTHER}},
+      {"\x1b\r", {OTHER}},
+      {"\x1b\x7f", {OTHER}},
+      {"\x1b\xc3\xa9", {OTHER}},
+      {"\x1bxy", {OTHER, ch('y')}},
+      {"\x1b[", {OTHER}},   // Alt+[ or a cut-off sequence: one key either way
+      {"\x1bO", {OTHER}},
+  });
+}
+
+TEST(KeyDecoder, LoneAndRepeatedEsc) {
+  check_table({
+      {"\x1b", {ESC}},
+      {"\x1b\x1b", {ESC, ESC}},
+      {"\x1b\x1b\x1b", {ESC, ESC, ESC}},
+      {"\x1b\x1bx", {ESC, OTHER}},
+      {"\x1b\x1b\x1b[D", {ESC, LEFT}},
+  });
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
+  check_table({
+      {"\xc3\xa9", {code(130)}},              // é
+      {"\xc3\x87\xc3\xbc", {code(128), code(129)}},
+      {"\xe2\x95\x90", {code(205)}},          // the double line
+      {"\xc2\xa0", {code(255)}},
+      {"\xce\xb1\xe2\x88\x9e", {code(224), code(236)}},  // α ∞
+      {"\xe2\x82\xac", {OTHER}},              // € is not in the code page
+      {"\xf0\x9f\x90\x8e", {OTHER}},          // a horse, four bytes
+      {"\xc2\x80", {OTHER}},                  // a C1 control
+  });
+}
+
+TEST(KeyDecoder, BrokenUtf8NeverStalls) {
+  check_table({
+      {"\x80", {OTHER}},                      // a stray continuation byte
+      {"\xbf\xbf", {OTHER, OTHER}},
+      {"\xc0\xaf", {OTHER, OTHER}},           // an overlong "/"
+      {"\xe0\x80\x80", {OTHER, OTHER, OTHER}},
+      {"\xed\xa0\x80", {OTHER, OTHER, OTHER}},  // a surrogate
+      {"\xf4\x90\x80\x80", {OTHER, OTHER, OTHER, OTHER}},  // above U+10FFFF
+      {"\xf5\xff", {OTHER, OTHER}},
+      {"\xc3x", {OTHER, ch('x')}},            // cut short by a character
+      {"\xe2\x95\r", {OTHER, ENTER}},
+      {"\xe9t\xe9", {OTHER, ch('t'), OTHER}},  // Latin-1 "été": one key per letter
+      {"\xc3", {OTHER}},                      // cut short by silence
+  });
+}
+
+// The same bytes split at every place between two reads give the same keys.
+TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
+  const std::vector<Case> cases = {
+      {"\x1b[1;5D", {LEFT}},
+      {"\x1b[[C", {key(KeyCode::f3)}},
+      {"\x1bOP", {key(KeyCode::f1)}},
+      {"\x1b\x1b[D", {LEFT}},
+      {"\x1b[200~a\x1b[201~", {ch('a')}},
+      {"\xe2\x95\x90", {code(205)}},
+      {"\r\n", {ENTER}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      decoder.feed(c.bytes.substr(0, split), T0);
+      decoder.feed(c.bytes.substr(split), T0 + milliseconds(30));
+      decoder.expire(T0 + milliseconds(30) + ESC_TIMEOUT);
+      EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes) << " split at " << split;
+    }
+  }
+}
+
+TEST(KeyDecoder, LoneEscWaitsFiftyMillisecondsOfSilence) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", T0);
+  EXPECT_EQ(decoder.deadline(), T0 + milliseconds(50));
+  decoder.expire(T0 + milliseconds(49));
+  EXPECT_FALSE(decoder.has_key());
+  decoder.expire(T0 + milliseconds(50));
+  EXPECT_EQ(drain(decoder), std::vector{ESC});
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, EachByteRestartsTheSilence) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", T0);
+  decoder.feed("[", T0 + milliseconds(40));
+  decoder.expire(T0 + milliseconds(80));
+  EXPECT_FALSE(decoder.has_key());
+  decoder.feed("1;5", T0 + milliseconds(85));
+  decoder.feed("D", T0 + milliseconds(120));
+  EXPECT_EQ(drain(decoder), std::vector{LEFT});
+}
+
+TEST(KeyDecoder, ABytePastTheTimeoutStartsANewKey) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", T0);
+  decoder.feed("[D", T0 + milliseconds(50));  // Esc, then "[" and "D" as typed
+  EXPECT_EQ(drain(decoder), (std::vector{ESC, ch('['), ch('D')}));
+}
+
+TEST(KeyDecoder, AnUnfinishedSequenceEndsAsOneKey) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[1;5", T0);
+  decoder.expire(T0 + milliseconds(49));
+  EXPECT_FALSE(decoder.has_key());
+  decoder.expire(T0 + milliseconds(50));
+  EXPECT_EQ(drain(decoder), std::vector{OTHER});
+  decoder.feed("D", T0 + milliseconds(60));  // the late rest is typed text
+  EXPECT_EQ(drain(decoder), std::vector{ch('D')});
+}
+
+TEST(KeyDecoder, CharactersNeedNoTimeout) {
+  KeyDecoder decoder;
+  decoder.feed("a\r\x7f\xc3\xa9\x1b[D", T0);
+  EXPECT_EQ(drain(decoder), (std::vector{ch('a'), ENTER, BACKSPACE, code(130), LEFT}));
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, EndOfInputEndsWhatIsPending) {
+  for (const Case& c : std::vector<Case>{{"\x1b", {ESC}}, {"\x1b[2", {OTHER}}, {"\xe2\x95", {OTHER}}}) {
+    KeyDecoder decoder;
+    decoder.feed(c.bytes, T0);
+    decoder.finish();
+    EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace console::terminal
