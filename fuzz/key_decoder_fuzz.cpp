@@ -1,0 +1,119 @@
+// Fuzz target: any byte stream, cut into any reads at any times, through the
+// key decoder.
+//
+// Input layout: the first byte says how many bytes at the end steer the reads
+// (none: one read); the bytes between are the stream. Each steering byte gives
+// the length of the next read (low four bits) and the silence before it (high
+// four bits, from GAPS_MS). The same stream is also decoded in one read and
+// byte by byte. Every way of cutting must give the same keystrokes as long as
+// no silence reaches the Esc timeout; with longer silences only the general
+// rules are checked.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal/key_decoder.h"
+
+namespace {
+
+using console::Keystroke;
+using console::KeyCode;
+using console::terminal::ESC_TIMEOUT;
+using console::terminal::KeyDecoder;
+using console::terminal::KeyTime;
+using std::chrono::milliseconds;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "key_decoder_fuzz: %s\n", what);
+  std::abort();
+}
+
+// Silences before a read, in milliseconds: mostly within one burst, a few at
+// and beyond the timeout.
+constexpr std::array<int, 16> GAPS_MS{0, 0, 0, 0, 1, 1, 2, 5, 10, 20, 30, 49, 50, 51, 200, 5000};
+
+struct Read {
+  std::string_view bytes;
+  milliseconds gap;
+};
+
+// Takes every keystroke decoded so far, checking that each one is well formed.
+void take_all(KeyDecoder& decoder, std::vector<Keystroke>& keys) {
+  while (decoder.has_key()) {
+    const auto key = decoder.take();
+    if (!key) fail("has_key() promises a keystroke");
+    if (key->key != KeyCode::none && key->code != 0) fail("a key without a character has code 0");
+    keys.push_back(*key);
+  }
+  if (decoder.take()) fail("no keystroke once has_key() is false");
+}
+
+// Lets the decoder's deadlines pass until nothing is pending: each expire()
+// must either end the wait or move the deadline on, so decoding never stalls.
+void drain_deadlines(KeyDecoder& decoder, std::vector<Keystroke>& keys) {
+  for (int round = 0; const auto deadline = decoder.deadline(); ++round) {
+    if (round > 64) fail("the decoder keeps asking for more time");
+    decoder.expire(*deadline);
+    if (const auto next = decoder.deadline(); next && *next <= *deadline) fail("expire() makes progress");
+    take_all(decoder, keys);
+  }
+}
+
+// Feeds the reads in order, letting time pass between them as a terminal
+// session would, then ends the input.
+std::vector<Keystroke> decode(const std::vector<Read>& reads) {
+  KeyDecoder decoder;
+  std::vector<Keystroke> keys;
+  KeyTime now{};
+  for (const Read& read : reads) {
+    now += read.gap;
+    decoder.expire(now);
+    take_all(decoder, keys);
+    decoder.feed(read.bytes, now);
+    // Taking keys mid-stream must not disturb the decoding of later bytes.
+    if ((read.bytes.size() & 1) != 0) take_all(decoder, keys);
+  }
+  drain_deadlines(decoder, keys);
+  decoder.finish();
+  take_all(decoder, keys);
+  if (decoder.deadline()) fail("nothing is pending after finish()");
+  return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t steering_size = std::min<std::size_t>(data[0], size - 1);
+  const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1 - steering_size);
+  const std::uint8_t* steering = data + size - steering_size;
+
+  const std::vector<Keystroke> whole = decode({{stream, milliseconds{0}}});
+  if (whole.size() > stream.size()) fail("no more keystrokes than bytes");
+
+  std::vector<Read> single_bytes;
+  for (std::size_t i = 0; i < stream.size(); ++i) single_bytes.push_back({stream.substr(i, 1), milliseconds{0}});
+  if (decode(single_bytes) != whole) fail("byte by byte gives the same keystrokes as one read");
+
+  if (steering_size == 0) return 0;
+  std::vector<Read> cut;
+  bool within_burst = true;
+  for (std::size_t at = 0, step = 0; at < stream.size(); ++step) {
+    const std::uint8_t choice = steering[step % steering_size];
+    const std::size_t length = std::min<std::size_t>((choice & 0x0f) + 1, stream.size() - at);
+    const milliseconds gap{GAPS_MS[choice >> 4]};
+    within_burst = within_burst && gap < ESC_TIMEOUT;
+    cut.push_back({stream.substr(at, length), gap});
+    at += length;
+  }
+  const std::vector<Keystroke> keys = decode(cut);
+  if (keys.size() > stream.size()) fail("no more keystrokes than bytes");
+  if (within_burst && keys != whole) fail("reads cut anywhere within a burst give the same keystrokes");
+  return 0;
+}

@@ -1,0 +1,148 @@
+// Fuzz target: the whole program driven by any stream of keystrokes, on the
+// in-memory console with pauses that take no time.
+//
+// One input byte is one keystroke, chosen so that a seed file reads like what
+// a user types: 32-126 are those characters, CR and LF are Enter, 8 is
+// Backspace, 27 is Esc, 128-150 are the keys without a character (Left to
+// "other", in KeyCode order), and every other byte is the keystroke of that
+// code, which the line editor must ignore.
+//
+// Before every keystroke the program takes, the screen is checked: the cursor
+// on the grid, row 25 blank, and only codes 32-126 and 205 in any cell. The
+// horse table is made of std::array and this target is built with
+// _GLIBCXX_ASSERTIONS, so an index beyond 11 aborts where it happens. The run
+// must end by the answer "N" to the another-race question, by a run-time
+// error, or by running out of keystrokes; libFuzzer's -timeout catches a hang.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/line_input.h"
+#include "console/run_time_error.h"
+#include "console/scripted_keys.h"
+#include "console/text_screen.h"
+#include "fuzz/screen_rules.h"
+#include "handicapper/program_flow.h"
+
+namespace {
+
+using console::Keystroke;
+using console::KeyCode;
+using console::TextScreen;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "program_fuzz: %s\n", what);
+  std::abort();
+}
+
+constexpr std::uint8_t FIRST_SPECIAL = 128;
+constexpr int SPECIAL_COUNT = static_cast<int>(KeyCode::other);  // left .. other
+
+Keystroke keystroke_of(std::uint8_t byte) {
+  if (byte == '\r' || byte == '\n') return Keystroke::character(console::KEY_ENTER);
+  if (byte >= FIRST_SPECIAL && byte < FIRST_SPECIAL + SPECIAL_COUNT) {
+    return Keystroke::special(static_cast<KeyCode>(byte - FIRST_SPECIAL + 1));
+  }
+  return Keystroke::character(byte);
+}
+
+void check_screen(const TextScreen& screen) {
+  if (const char* rule = fuzz::broken_screen_rule(screen)) fail(rule);
+}
+
+// Plays the input bytes as keystrokes, looking at the screen before handing
+// each one over, and remembers the last line typed as the line editor builds
+// it, so that a normal end can be traced to its answer.
+class CheckedKeys : public console::KeystrokeSource {
+ public:
+  explicit CheckedKeys(std::string_view bytes) : bytes_(bytes) {}
+  void watch(const TextScreen& screen) { screen_ = &screen; }
+
+  std::optional<Keystroke> poll() override {
+    check();
+    if (next_ == bytes_.size()) return std::nullopt;
+    const Keystroke key = keystroke_of(static_cast<std::uint8_t>(bytes_[next_++]));
+    follow_line(key);
+    return key;
+  }
+  Keystroke wait() override {
+    if (auto key = poll()) return *key;
+    throw console::InputEnded();
+  }
+
+  const std::string& last_line() const { return last_line_; }
+
+ private:
+  void check() {
+    if (screen_ != nullptr && screen_->revision() != checked_revision_) {
+      check_screen(*screen_);
+      checked_revision_ = screen_->revision();
+    }
+  }
+
+  void follow_line(Keystroke key) {
+    if (key.key == KeyCode::none && key.code >= 32 && key.code <= 126) {
+      if (line_.size() < console::MAX_INPUT_LINE) line_.push_back(static_cast<char>(key.code));
+    } else if (key.key == KeyCode::left || (key.key == KeyCode::none && key.code == console::KEY_BACKSPACE)) {
+      if (!line_.empty()) line_.pop_back();
+    } else if (key.key == KeyCode::none && key.code == console::KEY_ESC) {
+      line_.clear();
+    } else if (key.key == KeyCode::none && key.code == console::KEY_ENTER) {
+      last_line_ = line_;
+      line_.clear();
+    }
+  }
+
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+  const TextScreen* screen_ = nullptr;
+  std::uint64_t checked_revision_ = ~std::uint64_t{0};
+  std::string line_;
+  std::string last_line_;
+};
+
+// Pauses that take no time and keep nothing.
+class NoPause : public console::PauseClock {
+ public:
+  void count_steps(long) override {}
+};
+
+bool screen_shows(const TextScreen& screen, std::string_view text) {
+  for (int row = 1; row <= console::SCREEN_ROWS; ++row) {
+    if (screen.row_text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckedKeys keys(std::string_view(reinterpret_cast<const char*>(data), size));
+  console::QuietDisplay display;
+  NoPause pause;
+  console::Console console(keys, display, pause);
+  keys.watch(console.screen);
+
+  try {
+    handicapper::run_program(console);
+    // Only the answer "N" to the another-race question ends a run normally.
+    constexpr std::array answer_kind{console::ItemKind::text};
+    const auto answer = console::take_items(keys.last_line(), answer_kind);
+    if (std::get<std::string>(answer[0]) != "N") fail("a normal end follows the answer N");
+    if (!screen_shows(console.screen, "ANOTHER RACE TO HANDICAP (Y/N)")) fail("a normal end follows the another-race question");
+  } catch (const console::RunTimeError& error) {
+    console::write_error_report(console.screen, error);
+  } catch (const console::InputEnded&) {
+    // The keystrokes ran out: the program was waiting for more.
+  }
+  check_screen(console.screen);
+  return 0;
+}
