@@ -1,19 +1,135 @@
-// Placeholder until the exact formatter lands.
+// The display text of a number: its exact value rounded to 16 significant
+// digits, in the fixed or the exponent form, and its place on the screen.
 #include "console/number_format.h"
 
+#include <bit>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 
+#include "console/big_integer.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 
 namespace console {
+namespace {
+
+constexpr std::uint64_t power_of_ten(int exponent) {
+  std::uint64_t power = 1;
+  while (exponent-- > 0) power *= 10;
+  return power;
+}
+
+constexpr std::uint64_t SMALLEST_DIGITS = power_of_ten(NUMBER_DIGITS - 1);  // 10^15
+constexpr std::uint64_t DIGITS_CARRIED = power_of_ten(NUMBER_DIGITS);       // 10^16
+
+// A finite magnitude other than 0 as significand * 2^exponent, read straight
+// from the x87 layout so that subnormals come out exactly too.
+struct Binary {
+  std::uint64_t significand = 0;  // top bit set
+  int exponent = 0;
+};
+
+Binary binary_of(Extended magnitude) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &magnitude, sizeof bytes);
+  std::uint64_t significand = 0;  // bytes 0-7, the integer bit included
+  std::uint16_t sign_and_exponent = 0;  // bytes 8-9, a 15-bit exponent biased by 16383
+  std::memcpy(&significand, bytes, sizeof significand);
+  std::memcpy(&sign_and_exponent, bytes + 8, sizeof sign_and_exponent);
+  const int biased = sign_and_exponent & 0x7fff;
+  // Subnormals share the scale of the smallest normal exponent.
+  const int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  const int shift = std::countl_zero(significand);
+  return {significand << shift, exponent - shift};
+}
+
+// The value as digits * 10^(exponent - 15), rounded to nearest with ties to
+// even; `exponent` is the decimal exponent before rounding, and `digits` is
+// 10^16 when the rounding carried.
+struct Decimal {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+};
+
+Decimal decimal_of(Binary binary) {
+  // With the significand in [2^63, 2^64), floor((exponent + 63) * log10 2)
+  // is the decimal exponent or one below it. Over the long double range the
+  // product is never within 1e-5 of a whole number, far beyond double's error.
+  constexpr double LOG10_2 = 0.30102999566398119521;
+  int estimate = static_cast<int>(std::floor((binary.exponent + 63) * LOG10_2));
+  for (;;) {
+    // a * 10^scale = significand * 5^scale * 2^(exponent + scale), exactly.
+    const int scale = NUMBER_DIGITS - 1 - estimate;
+    const int twos = binary.exponent + scale;
+    BigInteger numerator(binary.significand);
+    BigInteger denominator(1);
+    if (scale >= 0) {
+      numerator.multiply(BigInteger::power_of_five(scale));
+    } else {
+      denominator = BigInteger::power_of_five(-scale);
+    }
+    if (twos >= 0) {
+      numerator.shift_left(twos);
+    } else {
+      denominator.shift_left(-twos);
+    }
+    SmallQuotient scaled = divide(numerator, denominator);
+    if (scaled.quotient < SMALLEST_DIGITS) {
+      --estimate;  // only if the estimate was ever too high; try one lower
+      continue;
+    }
+    if (scaled.quotient >= DIGITS_CARRIED) {
+      // The estimate was one low: one digit too many, dropped into the remainder.
+      scaled.remainder = remainder_after_dropping(scaled.quotient % 10, 10, scaled.remainder);
+      scaled.quotient /= 10;
+      ++estimate;
+    }
+    return {scaled.quotient + (rounds_up(scaled.quotient, scaled.remainder) ? 1 : 0), estimate};
+  }
+}
+
+std::string without_trailing_zeros(std::string digits) {
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return digits;
+}
+
+// From 0.1 up to just under 10^16: the point after the units digit, none
+// when only zeros would follow it; a carry gives one digit more in front.
+std::string fixed_form(const Decimal& decimal) {
+  const std::string digits = std::to_string(decimal.digits);
+  const std::size_t after_point = static_cast<std::size_t>(NUMBER_DIGITS - 1 - decimal.exponent);
+  const std::size_t before_point = digits.size() - after_point;
+  const std::string fraction = without_trailing_zeros(digits.substr(before_point));
+  std::string text = digits.substr(0, before_point);
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+// One digit, the point and the rest up to the last digit that is not 0, then
+// the exponent with at least three digits (more only for long doubles beyond
+// the single range, which the program itself never prints).
+std::string exponent_form(const Decimal& decimal) {
+  const bool carried = decimal.digits == DIGITS_CARRIED;
+  const int exponent = decimal.exponent + (carried ? 1 : 0);
+  const std::string digits = std::to_string(decimal.digits);
+  std::string text(1, digits[0]);
+  const std::string rest = without_trailing_zeros(digits.substr(1));
+  if (!rest.empty()) text += "." + rest;
+  std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
+  if (magnitude.size() < 3) magnitude.insert(0, 3 - magnitude.size(), '0');
+  return text + (exponent < 0 ? "E-" : "E+") + magnitude;
+}
+
+}  // namespace
 
 std::string format_number(Extended value) {
   if (!std::isfinite(value)) return {};
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s%.16Lg ", value < 0 ? "-" : " ", std::fabs(value));
-  return buffer;
+  if (value == 0) return " 0 ";
+  const char sign = value < 0 ? '-' : ' ';
+  const Decimal decimal = decimal_of(binary_of(std::fabs(value)));
+  const bool fixed = decimal.exponent >= -1 && decimal.exponent <= NUMBER_DIGITS - 1;
+  return sign + (fixed ? fixed_form(decimal) : exponent_form(decimal)) + ' ';
 }
 
 void print_number(TextScreen& screen, Extended value) {

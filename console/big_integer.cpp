@@ -1,0 +1,254 @@
+// Exact unsigned whole numbers: limb arithmetic, the powers of five, and the
+// division with a 64-bit quotient.
+#include "console/big_integer.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+namespace console {
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t low(Wide value) { return static_cast<std::uint64_t>(value); }
+constexpr std::uint64_t high(Wide value) { return static_cast<std::uint64_t>(value >> 64); }
+
+// product[0 .. a.size() + b.size()) = a * b; product must not overlap a or b.
+constexpr void multiply_limbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
+                              std::uint64_t* product) {
+  std::fill(product, product + a.size() + b.size(), std::uint64_t{0});
+  for (std::size_t j = 0; j < b.size(); ++j) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const Wide sum = Wide{a[i]} * b[j] + product[i + j] + carry;
+      product[i + j] = low(sum);
+      carry = high(sum);
+    }
+    product[a.size() + j] = carry;
+  }
+}
+
+// 5^0 .. 5^27, the powers that fit in one limb.
+constexpr std::array<std::uint64_t, 28> FIVE_LIMB = [] {
+  std::array<std::uint64_t, 28> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
+
+// The large powers of five are kept as 5^(FIVE_STEP * j), worked out while
+// compiling, so that any power is one of them times a power of a few limbs.
+constexpr int FIVE_STEP = 128;
+constexpr int FIVE_STEPS = BigInteger::MAX_FIVE_EXPONENT / FIVE_STEP + 1;
+
+// 5^128, the factor from one step to the next.
+constexpr std::array<std::uint64_t, 5> FIVE_TO_STEP = [] {
+  std::array<std::uint64_t, 5> power{1, 0, 0, 0, 0};
+  for (int done = 0; done < FIVE_STEP;) {
+    const int chunk = std::min(27, FIVE_STEP - done);
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : power) {
+      const Wide product = Wide{limb} * FIVE_LIMB[static_cast<std::size_t>(chunk)] + carry;
+      limb = low(product);
+      carry = high(product);
+    }
+    done += chunk;
+  }
+  return power;
+}();
+
+struct FiveSteps {
+  int total_limbs = 0;
+  std::array<int, FIVE_STEPS + 1> start{};  // entry j is limbs [start[j], start[j + 1])
+};
+
+// Runs the steps once, calling keep(j, limbs) with each power.
+template <typename Keep>
+constexpr void run_five_steps(Keep keep) {
+  std::array<std::uint64_t, BigInteger::CAPACITY> power{};
+  std::array<std::uint64_t, BigInteger::CAPACITY> next{};
+  std::size_t size = 1;
+  power[0] = 1;
+  for (int j = 0; j < FIVE_STEPS; ++j) {
+    keep(j, std::span<const std::uint64_t>(power.data(), size));
+    multiply_limbs({power.data(), size}, FIVE_TO_STEP, next.data());
+    size += FIVE_TO_STEP.size();
+    while (next[size - 1] == 0) --size;
+    power = next;
+  }
+}
+
+constexpr FiveSteps FIVE_STEP_LAYOUT = [] {
+  FiveSteps layout;
+  run_five_steps([&layout](int j, std::span<const std::uint64_t> limbs) {
+    layout.start[static_cast<std::size_t>(j)] = layout.total_limbs;
+    layout.total_limbs += static_cast<int>(limbs.size());
+  });
+  layout.start[FIVE_STEPS] = layout.total_limbs;
+  return layout;
+}();
+
+constexpr std::array<std::uint64_t, FIVE_STEP_LAYOUT.total_limbs> FIVE_STEP_LIMBS = [] {
+  std::array<std::uint64_t, FIVE_STEP_LAYOUT.total_limbs> limbs{};
+  run_five_steps([&limbs](int j, std::span<const std::uint64_t> power) {
+    std::copy(power.begin(), power.end(), limbs.begin() + FIVE_STEP_LAYOUT.start[static_cast<std::size_t>(j)]);
+  });
+  return limbs;
+}();
+
+std::span<const std::uint64_t> five_step(int j) {
+  const auto first = static_cast<std::size_t>(FIVE_STEP_LAYOUT.start[static_cast<std::size_t>(j)]);
+  const auto last = static_cast<std::size_t>(FIVE_STEP_LAYOUT.start[static_cast<std::size_t>(j) + 1]);
+  return std::span<const std::uint64_t>(FIVE_STEP_LIMBS).subspan(first, last - first);
+}
+
+}  // namespace
+
+void BigInteger::grow_to(int size) {
+  // The conversions stay far inside the capacity; running out would be a
+  // fault in them, never a property of the value being converted.
+  if (size > CAPACITY) throw std::length_error("BigInteger capacity exceeded");
+  std::fill(limbs_.begin() + size_, limbs_.begin() + size, std::uint64_t{0});
+  size_ = std::max(size_, size);
+}
+
+BigInteger BigInteger::power_of_two(int exponent) {
+  BigInteger power(1);
+  power.shift_left(exponent);
+  return power;
+}
+
+BigInteger BigInteger::power_of_five(int exponent) {
+  if (exponent < 0 || exponent > MAX_FIVE_EXPONENT) throw std::out_of_range("power of five");
+  int rest = exponent % FIVE_STEP;
+  BigInteger power(FIVE_LIMB[static_cast<std::size_t>(rest % 27)]);
+  for (rest -= rest % 27; rest > 0; rest -= 27) power.multiply(FIVE_LIMB[27]);
+  power.multiply(five_step(exponent / FIVE_STEP));
+  return power;
+}
+
+void BigInteger::multiply(std::uint64_t factor) {
+  std::uint64_t carry = 0;
+  for (int i = 0; i < size_; ++i) {
+    const Wide product = Wide{limbs_[static_cast<std::size_t>(i)]} * factor + carry;
+    limbs_[static_cast<std::size_t>(i)] = low(product);
+    carry = high(product);
+  }
+  if (carry != 0) {
+    grow_to(size_ + 1);
+    limbs_[static_cast<std::size_t>(size_ - 1)] = carry;
+  }
+  if (factor == 0) size_ = 0;
+}
+
+void BigInteger::multiply(std::span<const std::uint64_t> factor) {
+  if (size_ == 0 || factor.empty()) {
+    size_ = 0;
+    return;
+  }
+  const int size = size_ + static_cast<int>(factor.size());
+  if (size > CAPACITY) throw std::length_error("BigInteger capacity exceeded");
+  std::array<std::uint64_t, CAPACITY> product;
+  // The longer number runs in the inner loop.
+  if (factor.size() <= static_cast<std::size_t>(size_)) {
+    multiply_limbs(limbs(), factor, product.data());
+  } else {
+    multiply_limbs(factor, limbs(), product.data());
+  }
+  std::copy(product.begin(), product.begin() + size, limbs_.begin());
+  size_ = size;
+  trim();
+}
+
+void BigInteger::shift_left(int bits) {
+  if (size_ == 0 || bits == 0) return;
+  const int limb_shift = bits / 64;
+  const int bit_shift = bits % 64;
+  const int old_size = size_;
+  grow_to(size_ + limb_shift + 1);
+  for (int i = old_size - 1; i >= 0; --i) {
+    const std::uint64_t limb = limbs_[static_cast<std::size_t>(i)];
+    limbs_[static_cast<std::size_t>(i + limb_shift + 1)] |= bit_shift == 0 ? 0 : limb >> (64 - bit_shift);
+    limbs_[static_cast<std::size_t>(i + limb_shift)] = limb << bit_shift;
+  }
+  std::fill(limbs_.begin(), limbs_.begin() + limb_shift, std::uint64_t{0});
+  trim();
+}
+
+void BigInteger::subtract(const BigInteger& subtrahend) {
+  std::uint64_t borrow = 0;
+  for (int i = 0; i < size_; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    const std::uint64_t taken = i < subtrahend.size_ ? subtrahend.limbs_[index] : 0;
+    const Wide difference = Wide{limbs_[index]} - taken - borrow;
+    limbs_[index] = low(difference);
+    borrow = high(difference) != 0 ? 1 : 0;
+  }
+  trim();
+}
+
+int BigInteger::bit_length() const {
+  if (size_ == 0) return 0;
+  return (size_ - 1) * 64 + (64 - std::countl_zero(limbs_[static_cast<std::size_t>(size_ - 1)]));
+}
+
+std::uint64_t BigInteger::bits64(int from) const {
+  const int limb = from / 64;
+  const int bit = from % 64;
+  auto at = [this](int i) { return i < size_ ? limbs_[static_cast<std::size_t>(i)] : std::uint64_t{0}; };
+  if (bit == 0) return at(limb);
+  return (at(limb) >> bit) | (at(limb + 1) << (64 - bit));
+}
+
+int compare(const BigInteger& a, const BigInteger& b) {
+  if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+  for (int i = a.size_ - 1; i >= 0; --i) {
+    const auto index = static_cast<std::size_t>(i);
+    if (a.limbs_[index] != b.limbs_[index]) return a.limbs_[index] < b.limbs_[index] ? -1 : 1;
+  }
+  return 0;
+}
+
+SmallQuotient divide(const BigInteger& dividend, const BigInteger& divisor) {
+  const int divisor_bits = divisor.bit_length();
+  if (divisor_bits == 0 || dividend.bit_length() > divisor_bits + 64) {
+    throw std::domain_error("quotient does not fit in 64 bits");
+  }
+  if (divisor_bits <= 64) {
+    // Both fit the 128-bit arithmetic of the machine.
+    const Wide numerator = (Wide{dividend.bits64(64)} << 64) | dividend.bits64(0);
+    const std::uint64_t denominator = divisor.bits64(0);
+    const Wide quotient = numerator / denominator;
+    if (high(quotient) != 0) throw std::domain_error("quotient does not fit in 64 bits");
+    const std::uint64_t rest = low(numerator % denominator);
+    const std::uint64_t other = denominator - rest;  // rest compared with half: rest vs other
+    const Remainder remainder = rest == 0       ? Remainder::zero
+                                : rest < other  ? Remainder::below_half
+                                : rest == other ? Remainder::half
+                                                : Remainder::above_half;
+    return {low(quotient), remainder};
+  }
+  // Estimate from the top 64 bits of the divisor: never above the true
+  // quotient and at most a few below it, then correct exactly.
+  const int shift = divisor_bits - 64;
+  const std::uint64_t divisor_top = divisor.bits64(shift);
+  const Wide dividend_top = (Wide{dividend.bits64(shift + 64)} << 64) | dividend.bits64(shift);
+  std::uint64_t quotient = low(dividend_top / (Wide{divisor_top} + 1));
+  BigInteger rest = dividend;
+  BigInteger taken = divisor;
+  taken.multiply(quotient);
+  rest.subtract(taken);
+  while (compare(rest, divisor) >= 0) {
+    rest.subtract(divisor);
+    ++quotient;
+  }
+  if (rest.is_zero()) return {quotient, Remainder::zero};
+  rest.shift_left(1);
+  const int against_half = compare(rest, divisor);
+  return {quotient, against_half < 0    ? Remainder::below_half
+                    : against_half == 0 ? Remainder::half
+                                        : Remainder::above_half};
+}
+
+}  // namespace console
