@@ -1,0 +1,226 @@
+// The one restore of the terminal, and the signal handlers that reach it.
+#include "console/terminal/exit_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace console::terminal {
+namespace {
+
+// Signals whose default action ends the program. SIGSEGV and its kind come
+// from a fault and run their handler on the alternate stack, since the fault
+// may be a stack overflow.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,
+                                  SIGFPE,  SIGILL,  SIGABRT, SIGSYS};
+constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
+
+// Everything a signal handler needs, and nothing else. Written by the program
+// only with the handled signals blocked, so a handler never sees half a change.
+struct Record {
+  volatile std::sig_atomic_t active = 0;    // an ExitRestore exists
+  volatile std::sig_atomic_t restored = 0;  // the final restore has run
+  volatile std::sig_atomic_t resumed = 0;
+  volatile std::sig_atomic_t resized = 0;
+  int output_fd = -1;
+  int wake_fd = -1;
+  const char* end_bytes = nullptr;
+  std::size_t end_size = 0;
+  int settings_fd = -1;  // -1 while no settings were changed
+  termios settings{};
+  std::terminate_handler previous_terminate = nullptr;
+};
+Record record;
+
+sigset_t handled_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : ENDING_SIGNALS) sigaddset(&set, s);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
+// Holds the handled signals off for the length of a change to the record.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    const sigset_t set = handled_signals();
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
+// terminal may be gone, and there is nobody left to tell.
+void put_terminal_back(int when) {
+  const char* p = record.end_bytes;
+  std::size_t left = record.end_size;
+  while (p != nullptr && left > 0) {
+    const ssize_t n = ::write(record.output_fd, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (record.settings_fd >= 0) tcsetattr(record.settings_fd, when, &record.settings);
+}
+
+// The final restore outside a handler: the output drains before the settings
+// change, so the closing bytes go out under the settings that sent the frames.
+void restore_once() {
+  const SignalsHeld held;
+  if (record.restored) return;
+  record.restored = 1;
+  put_terminal_back(TCSADRAIN);
+}
+
+void take_default_action(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal_number);
+}
+
+extern "C" void on_ending_signal(int signal_number) {
+  // TCSANOW: a handler must never wait on output that may not drain.
+  if (!record.restored) {
+    record.restored = 1;
+    put_terminal_back(TCSANOW);
+  }
+  take_default_action(signal_number);
+}
+
+struct sigaction handler_action(void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = handled_signals();
+  action.sa_flags = flags;
+  return action;
+}
+
+extern "C" void on_stop_signal(int signal_number) {
+  const int saved_errno = errno;
+  if (!record.restored) put_terminal_back(TCSANOW);
+  take_default_action(signal_number);  // the program stops here
+  // Going on again: SIGCONT tells the program to take the terminal back.
+  const struct sigaction again = handler_action(on_stop_signal, SA_RESTART);
+  sigaction(signal_number, &again, nullptr);
+  errno = saved_errno;
+}
+
+extern "C" void on_wake_signal(int signal_number) {
+  const int saved_errno = errno;
+  if (signal_number == SIGCONT) {
+    record.resumed = 1;
+  } else {
+    record.resized = 1;
+  }
+  if (record.wake_fd >= 0) {
+    const char byte = 'w';
+    [[maybe_unused]] const ssize_t n = ::write(record.wake_fd, &byte, 1);  // a full pipe is awake already
+  }
+  errno = saved_errno;
+}
+
+[[noreturn]] void on_terminate() {
+  restore_once();
+  if (record.previous_terminate != nullptr) record.previous_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+struct ExitRestore::Installed {
+  int signal_number;
+  struct sigaction previous;
+};
+
+ExitRestore::ExitRestore(const Options& options) {
+  const SignalsHeld held;
+  if (record.active) throw std::logic_error("the terminal is already taken");
+  record = Record{};
+  record.active = 1;
+  record.output_fd = options.output_fd;
+  record.wake_fd = options.wake_fd;
+
+  alternate_stack_ = std::make_unique<char[]>(ALTERNATE_STACK_SIZE);
+  stack_t stack{};
+  stack.ss_sp = alternate_stack_.get();
+  stack.ss_size = ALTERNATE_STACK_SIZE;
+  if (sigaltstack(&stack, &previous_stack_) != 0) {
+    throw std::system_error(errno, std::generic_category(), "sigaltstack");
+  }
+
+  auto install = [this](int signal_number, const struct sigaction& action) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) return;  // ignored on purpose (nohup)
+    sigaction(signal_number, &action, nullptr);
+    installed_.push_back({signal_number, previous});
+  };
+  for (const int s : ENDING_SIGNALS) install(s, handler_action(on_ending_signal, SA_ONSTACK));
+  if (options.job_control) {
+    install(SIGTSTP, handler_action(on_stop_signal, SA_RESTART));
+    install(SIGCONT, handler_action(on_wake_signal, SA_RESTART));
+  }
+  if (options.resize) install(SIGWINCH, handler_action(on_wake_signal, SA_RESTART));
+  record.previous_terminate = std::set_terminate(on_terminate);
+}
+
+ExitRestore::~ExitRestore() {
+  restore_once();
+  const SignalsHeld held;
+  std::set_terminate(record.previous_terminate);
+  for (const Installed& i : installed_) sigaction(i.signal_number, &i.previous, nullptr);
+  sigaltstack(&previous_stack_, nullptr);
+  record = Record{};
+}
+
+void ExitRestore::restore_settings_on_exit(int fd, const termios& settings) {
+  const SignalsHeld held;
+  record.settings = settings;
+  record.settings_fd = fd;
+}
+
+void ExitRestore::write_on_exit(std::string_view bytes) {
+  const SignalsHeld held;
+  record.end_bytes = bytes.data();
+  record.end_size = bytes.size();
+}
+
+void ExitRestore::restore() { restore_once(); }
+
+ExitRestore::Events ExitRestore::take_events() {
+  const SignalsHeld held;
+  const Events events{record.resumed != 0, record.resized != 0};
+  record.resumed = 0;
+  record.resized = 0;
+  return events;
+}
+
+}  // namespace console::terminal

@@ -1,0 +1,73 @@
+// ExitRestore: the one restore of the terminal that every way out of the
+// program goes through (the normal end, an exception, std::terminate, and the
+// signals that end or stop the program), and the signal handlers that call it.
+//
+// What must be undone is registered right where the change is made: the saved
+// terminal settings before raw mode is entered, the closing bytes before the
+// opening ones are sent. A handler only writes those bytes and puts the
+// settings back (both async-signal-safe), then lets the signal take its
+// default course, so the exit status is the one the signal always gives.
+//
+// Signals handled, each only where it is not ignored (so nohup keeps working):
+//   SIGTERM SIGHUP SIGINT SIGQUIT SIGPIPE SIGALRM SIGUSR1 SIGUSR2 SIGXCPU
+//   SIGXFSZ           restore, then the default action (the program ends)
+//   SIGSEGV (on its own stack) SIGBUS SIGFPE SIGILL SIGABRT SIGSYS
+//                     the same
+//   SIGTSTP           restore, stop; on waking the handler is put back
+//   SIGCONT, SIGWINCH a flag and a byte down the wake pipe, nothing more
+//
+// There can be one ExitRestore at a time: signal handlers can reach only
+// what a file-static record holds.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace console::terminal {
+
+class ExitRestore {
+ public:
+  // `output_fd` receives the closing bytes; `wake_fd`, the write end of a
+  // non-blocking pipe, one byte for every SIGCONT and SIGWINCH.
+  struct Options {
+    int output_fd = 1;
+    int wake_fd = -1;
+    bool job_control = false;  // handle SIGTSTP and SIGCONT
+    bool resize = false;       // handle SIGWINCH
+  };
+  explicit ExitRestore(const Options& options);
+  // Restores the terminal, then puts back the handlers found at the start.
+  ~ExitRestore();
+  ExitRestore(const ExitRestore&) = delete;
+  ExitRestore& operator=(const ExitRestore&) = delete;
+
+  // At every exit (and every stop) `settings` go back on `fd`. Called again
+  // after a resume, with the settings saved afresh.
+  void restore_settings_on_exit(int fd, const termios& settings);
+  // At every exit (and every stop) `bytes` are written to the output. The
+  // bytes are kept by address and must outlive this object.
+  void write_on_exit(std::string_view bytes);
+
+  // Restores the terminal now; every later call, and every signal after it,
+  // finds nothing left to do.
+  void restore();
+
+  // The signals that came in since the last call.
+  struct Events {
+    bool resumed = false;  // SIGCONT: the program was stopped and goes on
+    bool resized = false;  // SIGWINCH
+  };
+  Events take_events();
+
+ private:
+  struct Installed;  // a signal and the action it had before
+  std::vector<Installed> installed_;
+  std::unique_ptr<char[]> alternate_stack_;  // where SIGSEGV's handler runs
+  stack_t previous_stack_{};
+};
+
+}  // namespace console::terminal

@@ -1,0 +1,40 @@
+// TerminalDisplay: the console's display on the real terminal. Each present
+// sends the renderer's frame in one write; while the terminal is smaller than
+// the grid it shows a short notice instead, and the grid comes back whole as
+// soon as the terminal is large enough again.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/display.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/terminal_session.h"
+
+namespace console::terminal {
+
+// What stands on a terminal too small for the grid: the size needed and the
+// size there is.
+std::string size_notice(TerminalSize size);
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay(TerminalSession& session, Renderer& renderer) : session_(session), renderer_(renderer) {}
+
+  void present(const TextScreen& screen) override;
+
+  // Catches up with a resume or a resize while the program waits for a key,
+  // drawing the last screen presented again.
+  void refresh();
+
+ private:
+  void catch_up();
+  void draw();
+
+  TerminalSession& session_;
+  Renderer& renderer_;
+  const TextScreen* screen_ = nullptr;          // the screen last presented
+  std::optional<TerminalSize> notice_shown_;    // the size the notice names, while shown
+};
+
+}  // namespace console::terminal

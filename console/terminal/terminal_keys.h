@@ -1,0 +1,37 @@
+// TerminalKeys: keystrokes from the terminal's input (or from a file or pipe
+// on the input), decoded by the KeyDecoder. Waiting is done in poll(2) on the
+// input and the session's wake pipe, so that a resize or a resume redraws the
+// screen while the program waits for a key, and the Esc timeout runs out
+// without a busy loop.
+#pragma once
+
+#include <optional>
+
+#include "console/keyboard.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_display.h"
+#include "console/terminal/terminal_session.h"
+
+namespace console::terminal {
+
+class TerminalKeys : public KeystrokeSource {
+ public:
+  TerminalKeys(TerminalSession& session, TerminalDisplay& display) : session_(session), display_(display) {}
+
+  // A key already typed, if any, without waiting.
+  std::optional<Keystroke> poll() override;
+  // The next key, waiting as long as it takes. Throws InputEnded at the end
+  // of the input (end of file, or EIO once a terminal has hung up).
+  Keystroke wait() override;
+
+ private:
+  // One read of whatever the input holds.
+  void read_input();
+
+  TerminalSession& session_;
+  TerminalDisplay& display_;
+  KeyDecoder decoder_;
+  bool ended_ = false;
+};
+
+}  // namespace console::terminal

@@ -1,0 +1,125 @@
+// The terminal session: raw mode and its undo, the opening and closing bytes,
+// taking the terminal back after a stop, the size, and writing frames.
+#include "console/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace console::terminal {
+namespace {
+
+[[noreturn]] void throw_errno(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+}  // namespace
+
+TerminalSession::WakePipe::WakePipe() {
+  int fds[2];
+  // Non-blocking, so that a handler never waits on a full pipe and a drain
+  // stops when it is empty. (This is our own pipe, not the terminal.)
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw_errno("pipe2");
+  read_fd = fds[0];
+  write_fd = fds[1];
+}
+
+TerminalSession::WakePipe::~WakePipe() {
+  close(read_fd);
+  close(write_fd);
+}
+
+TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes, int input_fd, int output_fd)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      input_is_terminal_(isatty(input_fd) == 1),
+      output_is_terminal_(isatty(output_fd) == 1),
+      start_bytes_(std::move(start_bytes)),
+      end_bytes_(std::move(end_bytes)) {
+  exit_.emplace(ExitRestore::Options{
+      .output_fd = output_fd_,
+      .wake_fd = wake_.write_fd,
+      .job_control = input_is_terminal_ || output_is_terminal_,
+      .resize = output_is_terminal_,
+  });
+  if (input_is_terminal_) enter_raw_mode();
+  // The undo of the opening bytes, registered before they are sent.
+  exit_->write_on_exit(end_bytes_);
+  write(start_bytes_);
+}
+
+TerminalSession::~TerminalSession() { end(); }
+
+void TerminalSession::end() { exit_->restore(); }
+
+void TerminalSession::enter_raw_mode() {
+  termios saved{};
+  if (tcgetattr(input_fd_, &saved) != 0) throw_errno("tcgetattr");
+  // The undo, registered before the change: from here on every way out puts
+  // these settings back.
+  exit_->restore_settings_on_exit(input_fd_, saved);
+
+  termios raw = saved;
+  raw.c_lflag &= ~ICANON;  // no line editing by the driver: each key is read at once
+  raw.c_lflag &= ~ECHO;    // no echo: the program shows what it wants itself
+  raw.c_lflag &= ~ECHONL;  // not even a newline is echoed
+  raw.c_lflag &= ~IEXTEN;  // no Ctrl+V (literal next) or Ctrl+O (discard output)
+  // ISIG stays on: Ctrl+C, Ctrl+\ and Ctrl+Z still send their signals, whose
+  // handlers give the terminal back before the program ends or stops.
+  raw.c_iflag &= ~ICRNL;   // Enter arrives as the CR it sends, not turned into LF
+  raw.c_iflag &= ~INLCR;   // no LF turned into CR
+  raw.c_iflag &= ~IGNCR;   // no CR dropped
+  raw.c_iflag &= ~ISTRIP;  // all eight bits of each byte, for UTF-8
+  raw.c_iflag &= ~IXON;    // Ctrl+S and Ctrl+Q no longer freeze and thaw the output
+  raw.c_iflag &= ~PARMRK;  // no parity-error marks inserted into the input
+  raw.c_oflag &= ~OPOST;   // frames reach the terminal byte for byte (no LF to CR LF)
+  raw.c_cc[VMIN] = 1;      // a read returns as soon as one byte is there,
+  raw.c_cc[VTIME] = 0;     // with no timer: waiting is done in poll(2)
+  // The line's speed, character size and parity are the connection's business.
+  if (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) throw_errno("tcsetattr");
+}
+
+void TerminalSession::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(output_fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone else made the descriptor non-blocking: wait until it drains.
+      pollfd out{output_fd_, POLLOUT, 0};
+      ::poll(&out, 1, -1);
+    } else {
+      if (n == 0) errno = EIO;
+      throw_errno("write");
+    }
+  }
+}
+
+std::optional<TerminalSize> TerminalSession::size() const {
+  if (!output_is_terminal_) return std::nullopt;
+  winsize ws{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  return TerminalSize{ws.ws_col, ws.ws_row};
+}
+
+ExitRestore::Events TerminalSession::take_events() {
+  char drain[64];
+  while (read(wake_.read_fd, drain, sizeof drain) > 0) {
+  }
+  const ExitRestore::Events events = exit_->take_events();
+  if (events.resumed) {
+    if (input_is_terminal_) enter_raw_mode();
+    write(start_bytes_);
+  }
+  return events;
+}
+
+}  // namespace console::terminal

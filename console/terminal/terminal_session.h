@@ -1,0 +1,78 @@
+// TerminalSession: the terminal, owned for the length of the run. It puts the
+// keyboard into raw mode when the input is a terminal, sends the renderer's
+// opening bytes, takes the terminal back after a stop, tells the size, writes
+// frames, and on every way out leaves the terminal as it found it (through
+// ExitRestore), with the screen's content kept: no alternate screen is used.
+//
+// Input that is not a terminal (a file or a pipe) gets no terminal calls at
+// all; output that is not a terminal still receives every byte.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal/exit_restore.h"
+
+namespace console::terminal {
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+class TerminalSession {
+ public:
+  // `start_bytes` go out now and after every resume, `end_bytes` at every
+  // exit and every stop.
+  TerminalSession(std::string start_bytes, std::string end_bytes, int input_fd = 0, int output_fd = 1);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Gives the terminal back now (the destructor does it too; once is enough).
+  void end();
+
+  // Writes all of `bytes`, in one write(2) unless the descriptor takes less,
+  // going on after short writes and interruptions. Throws std::system_error
+  // when the output is gone.
+  void write(std::string_view bytes);
+
+  // The size of the output terminal; none when the output is not a terminal
+  // or does not say, and any size will do.
+  std::optional<TerminalSize> size() const;
+
+  int input_fd() const { return input_fd_; }
+  // Readable whenever a signal has brought something for take_events().
+  int wake_fd() const { return wake_.read_fd; }
+
+  // What the signals brought since the last call. After a resume the
+  // terminal is taken back here: its settings saved afresh, raw mode and the
+  // opening bytes again. The caller redraws on either event.
+  ExitRestore::Events take_events();
+
+ private:
+  void enter_raw_mode();
+
+  // The self-pipe that signal handlers write to, closed with the session.
+  struct WakePipe {
+    WakePipe();
+    ~WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+    int read_fd = -1;
+    int write_fd = -1;
+  };
+
+  int input_fd_;
+  int output_fd_;
+  bool input_is_terminal_;
+  bool output_is_terminal_;
+  WakePipe wake_;
+  std::string start_bytes_;
+  std::string end_bytes_;
+  std::optional<ExitRestore> exit_;
+};
+
+}  // namespace console::terminal
