@@ -2,7 +2,11 @@
 // terminal show it, sending only what changed since the previous frame.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/text_screen.h"
 
@@ -36,7 +40,46 @@ class Renderer {
   std::string session_end() const;
 
  private:
-  // Filled in by the renderer's implementation.
+  // A cell as the terminal shows it. `code` is UNSEEN where the renderer does
+  // not know what is there (before the first frame, rows brought in by a
+  // scroll), so that such a cell never matches and is always painted.
+  static constexpr std::uint16_t UNSEEN = 0x100;
+  struct ShownCell {
+    std::uint16_t code = UNSEEN;
+    std::uint8_t attribute = 0;
+    friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  };
+  using ShownGrid = std::array<std::array<ShownCell, SCREEN_WIDTH>, SCREEN_ROWS>;
+
+  // What the renderer knows of the terminal's own state, kept between frames.
+  struct TerminalState {
+    int row = 0;     // cursor row; 0 when unknown
+    int column = 0;  // cursor column; 0 when unknown
+    // The last character went into column 80. With autowrap off the cursor
+    // stays there; with it on the terminal waits to wrap. Either way only a
+    // carriage return or an absolute move is trusted to move on from here.
+    bool at_right_edge = false;
+    std::optional<std::uint8_t> pen;      // attribute SGR last set; empty when unknown
+    bool line_graphics = false;           // G0 holds DEC special graphics
+    std::optional<bool> cursor_visible;   // empty when unknown
+  };
+
+  void start_full_redraw(std::string& out);
+  void scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled, std::string& out);
+  int cells_to_paint(const TextScreen& screen, int shift) const;
+  void move_to(int row, int column, const TextScreen& screen, std::string& out);
+  std::optional<std::string> rewrite_to(int column, const TextScreen& screen) const;
+  void set_pen(Attribute attribute, std::string& out);
+  void use_line_graphics(bool on, std::string& out);
+  void paint(int row, int column, const Cell& cell, std::string& out);
+  std::string_view glyph(std::uint8_t code) const;
+  bool is_line_graphic(std::uint8_t code) const;
+
+  LineDrawing line_drawing_;
+  bool drawn_ = false;  // false before the first frame and after invalidate()
+  ShownGrid shown_{};
+  std::uint64_t shown_scroll_count_ = 0;
+  TerminalState terminal_{};
 };
 
 }  // namespace console::terminal

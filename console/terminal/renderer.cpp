@@ -1,0 +1,354 @@
+// Renderer: the bytes that make a terminal show the TextScreen, keeping a copy
+// of what the terminal shows and sending only the cells that differ from it.
+//
+// Every control sequence this file emits (ESC is 0x1b, CSI is ESC [):
+//
+//   CUP     CSI row ; col H   cursor to row, column (CSI row H for column 1,
+//                             CSI H for the top left corner)
+//   CUU     CSI n A           cursor up n rows     (CSI A for one)
+//   CUD     CSI n B           cursor down n rows   (CSI B for one)
+//   CUF     CSI n C           cursor right n cells (CSI C for one)
+//   CUB     CSI n D           cursor left n cells  (CSI D for one)
+//   CHA     CSI n G           cursor to column n of its row
+//   CR      0x0d              cursor to column 1
+//   LF      0x0a              cursor down one row; only sent right after a CR
+//                             (so an output CR/LF translation changes nothing)
+//                             and never from row 25, except to scroll
+//   BS      0x08              cursor left one cell
+//   SGR     CSI ... m         colours: 0 reset, 5 blink, 30-37 foreground 0-7,
+//                             90-97 foreground 8-15, 40-47 background 0-7.
+//                             Every attribute set starts from an explicit
+//                             "0;fg;bg" once the pen is unknown, and blink off
+//                             is sent the same way rather than as SGR 25.
+//   DECSTBM CSI 1 ; 24 r      scrolling region rows 1-24 (moves the cursor home)
+//           CSI r             scrolling region back to the whole terminal
+//                             (moves the cursor home)
+//   ED      CSI 2 J           erase the whole terminal; sent only at a full
+//                             redraw, after SGR 0, so that what lies outside
+//                             the grid is cleared in the terminal's own colours
+//   DECAWM  CSI ? 7 l         autowrap off: writing column 80 leaves the cursor
+//                             there. Sent at the session's start, at every
+//                             full redraw, and again right before the bottom
+//                             right cell, which can then never scroll the
+//                             terminal even if something turned autowrap on.
+//           CSI ? 7 h         autowrap on (at the session's end)
+//   DECTCEM CSI ? 25 l        hide the cursor (at the start of the frame)
+//           CSI ? 25 h        show the cursor (at the end of the frame)
+//   SCS     ESC ( 0           DEC special graphics into G0: "q" is a horizontal
+//                             line. Only with LineDrawing::dec_graphics, around
+//                             each run of code 205.
+//           ESC ( B           ASCII back into G0: before any other character,
+//                             at the end of every frame, at every full redraw
+//                             and at the session's end
+//   DECSC   ESC 7             save the cursor (session end, see below)
+//   DECRC   ESC 8             restore it
+//
+// Characters: codes 32-126 go out as themselves; code 205 as U+2550 (E2 95 90),
+// as "q" under DEC special graphics, or as "=", by the LineDrawing chosen;
+// codes 0 and 255, blanks in code page 437, as a blank; every other code as
+// "?". No control character from the grid ever reaches the terminal.
+//
+// Blanks are painted as spaces in their own colours, never left to an erase or
+// a scroll to fill: terminals differ in whether those use the current
+// background or their own default one. Rows a scroll brings in are therefore
+// forgotten and painted like any other changed cells.
+#include "console/terminal/renderer.h"
+
+#include <algorithm>
+
+namespace console::terminal {
+namespace {
+
+constexpr std::string_view CSI = "\x1b[";
+constexpr std::string_view AUTOWRAP_OFF = "\x1b[?7l";
+constexpr std::string_view AUTOWRAP_ON = "\x1b[?7h";
+constexpr std::string_view CURSOR_HIDE = "\x1b[?25l";
+constexpr std::string_view CURSOR_SHOW = "\x1b[?25h";
+constexpr std::string_view ATTRIBUTES_RESET = "\x1b[0m";
+constexpr std::string_view G0_ASCII = "\x1b(B";
+constexpr std::string_view G0_LINE_GRAPHICS = "\x1b(0";
+constexpr std::string_view SCROLL_REGION_ROWS = "\x1b[1;24r";
+constexpr std::string_view SCROLL_REGION_RESET = "\x1b[r";
+constexpr std::string_view ERASE_ALL = "\x1b[2J";
+constexpr std::string_view CURSOR_SAVE = "\x1b" "7";
+constexpr std::string_view CURSOR_RESTORE = "\x1b" "8";
+
+// What a scroll by the terminal costs beyond the cells: the region, the move
+// to its bottom and the reset.
+constexpr int SCROLL_OVERHEAD = 15;
+
+// A relative or column move: CSI n <final>, without the n when it is 1.
+std::string csi_count(int n, char final) {
+  std::string s(CSI);
+  if (n != 1) s += std::to_string(n);
+  s += final;
+  return s;
+}
+
+std::string cursor_position(int row, int column) {
+  std::string s(CSI);
+  if (row != 1 || column != 1) s += std::to_string(row);
+  if (column != 1) {
+    s += ';';
+    s += std::to_string(column);
+  }
+  s += 'H';
+  return s;
+}
+
+void keep_shorter(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+std::string foreground_sgr(int colour) {
+  return std::to_string(colour < 8 ? 30 + colour : 90 + (colour - 8));
+}
+
+std::string background_sgr(int colour) { return std::to_string(40 + colour); }
+
+}  // namespace
+
+Renderer::Renderer(LineDrawing line_drawing) : line_drawing_(line_drawing) {}
+
+void Renderer::invalidate() { drawn_ = false; }
+
+std::string Renderer::session_start() const { return std::string(AUTOWRAP_OFF); }
+
+std::string Renderer::session_end() const {
+  // A signal may cut a frame short between setting the scrolling region and
+  // resetting it; the reset homes the cursor, so the cursor is saved around it.
+  std::string s;
+  s += CURSOR_SAVE;
+  s += SCROLL_REGION_RESET;
+  s += CURSOR_RESTORE;
+  s += G0_ASCII;
+  s += ATTRIBUTES_RESET;
+  s += AUTOWRAP_ON;
+  s += CURSOR_SHOW;
+  return s;
+}
+
+std::string_view Renderer::glyph(std::uint8_t code) const {
+  static constexpr std::string_view BLANK = " ";
+  static constexpr std::string_view UNKNOWN = "?";
+  if (code >= 32 && code <= 126) {
+    // Points into a table of all printable characters, so the view outlives the call.
+    static constexpr std::string_view PRINTABLE =
+        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+        "abcdefghijklmnopqrstuvwxyz{|}~";
+    return PRINTABLE.substr(code - 32, 1);
+  }
+  if (code == DOUBLE_LINE) {
+    switch (line_drawing_) {
+      case LineDrawing::utf8: return "\xe2\x95\x90";
+      case LineDrawing::dec_graphics: return "q";
+      case LineDrawing::ascii: return "=";
+    }
+  }
+  if (code == 0 || code == 255) return BLANK;
+  return UNKNOWN;
+}
+
+bool Renderer::is_line_graphic(std::uint8_t code) const {
+  return line_drawing_ == LineDrawing::dec_graphics && code == DOUBLE_LINE;
+}
+
+void Renderer::use_line_graphics(bool on, std::string& out) {
+  if (terminal_.line_graphics == on) return;
+  out += on ? G0_LINE_GRAPHICS : G0_ASCII;
+  terminal_.line_graphics = on;
+}
+
+void Renderer::set_pen(Attribute attribute, std::string& out) {
+  if (terminal_.pen == attribute.bits) return;
+  std::string params;
+  auto add = [&params](const std::string& p) {
+    if (!params.empty()) params += ';';
+    params += p;
+  };
+  const bool from_known = terminal_.pen.has_value();
+  const Attribute old{terminal_.pen.value_or(0)};
+  if (!from_known || (old.blink() && !attribute.blink())) {
+    // Start from a reset: nothing another program or an earlier frame left
+    // (bold, reverse, blink) survives, and both colours are stated.
+    add("0");
+    if (attribute.blink()) add("5");
+    add(foreground_sgr(attribute.foreground()));
+    add(background_sgr(attribute.background()));
+  } else {
+    if (attribute.blink() && !old.blink()) add("5");
+    if (attribute.foreground() != old.foreground()) add(foreground_sgr(attribute.foreground()));
+    if (attribute.background() != old.background()) add(background_sgr(attribute.background()));
+  }
+  out += CSI;
+  out += params;
+  out += 'm';
+  terminal_.pen = attribute.bits;
+}
+
+// The bytes that move the cursor forward on its row by writing again the
+// cells it passes over, when they already show what the grid holds in the
+// current pen; nothing when that is not possible.
+std::optional<std::string> Renderer::rewrite_to(int column, const TextScreen& screen) const {
+  const TerminalState& t = terminal_;
+  if (t.at_right_edge || column <= t.column || !t.pen) return std::nullopt;
+  std::string s;
+  for (int c = t.column; c < column; ++c) {
+    const Cell& cell = screen.cell(t.row, c);
+    const ShownCell shown = shown_[t.row - 1][c - 1];
+    if (shown != ShownCell{cell.code, cell.attribute.bits} || cell.attribute.bits != *t.pen ||
+        is_line_graphic(cell.code) != t.line_graphics) {
+      return std::nullopt;
+    }
+    s += glyph(cell.code);
+  }
+  return s;
+}
+
+void Renderer::move_to(int row, int column, const TextScreen& screen, std::string& out) {
+  TerminalState& t = terminal_;
+  if (t.row == row && t.column == column && !t.at_right_edge) return;
+
+  std::string best = cursor_position(row, column);
+  if (t.row != 0) {
+    // From column 1, which a carriage return reaches from anywhere.
+    {
+      std::string s = "\r";
+      if (row > t.row) {
+        std::string lines(static_cast<std::size_t>(row - t.row), '\n');
+        std::string down = csi_count(row - t.row, 'B');
+        s += lines.size() <= down.size() ? lines : down;
+      } else if (row < t.row) {
+        s += csi_count(t.row - row, 'A');
+      }
+      if (column > 1) s += csi_count(column - 1, 'C');
+      keep_shorter(best, std::move(s));
+    }
+    // From the column the cursor is on.
+    if (!t.at_right_edge && t.column != 0) {
+      std::string vertical;
+      if (row > t.row) vertical = csi_count(row - t.row, 'B');
+      if (row < t.row) vertical = csi_count(t.row - row, 'A');
+      std::string horizontal = csi_count(column, 'G');
+      if (column > t.column) {
+        keep_shorter(horizontal, csi_count(column - t.column, 'C'));
+        if (row == t.row) {
+          if (auto rewrite = rewrite_to(column, screen)) keep_shorter(horizontal, std::move(*rewrite));
+        }
+      } else if (column < t.column) {
+        keep_shorter(horizontal, csi_count(t.column - column, 'D'));
+        keep_shorter(horizontal, std::string(static_cast<std::size_t>(t.column - column), '\b'));
+      } else {
+        horizontal.clear();
+      }
+      keep_shorter(best, vertical + horizontal);
+    }
+  }
+  // A rewrite passes over cells in the pen and character set already in use,
+  // so it changes neither; every other candidate is a pure cursor move.
+  out += best;
+  t.row = row;
+  t.column = column;
+  t.at_right_edge = false;
+}
+
+void Renderer::paint(int row, int column, const Cell& cell, std::string& out) {
+  set_pen(cell.attribute, out);
+  use_line_graphics(is_line_graphic(cell.code), out);
+  if (row == SCREEN_ROWS && column == SCREEN_WIDTH) out += AUTOWRAP_OFF;
+  out += glyph(cell.code);
+  shown_[row - 1][column - 1] = ShownCell{cell.code, cell.attribute.bits};
+  if (column < SCREEN_WIDTH) {
+    terminal_.column = column + 1;
+  } else {
+    terminal_.at_right_edge = true;
+  }
+}
+
+void Renderer::start_full_redraw(std::string& out) {
+  // Re-assert the modes the diffing depends on, since after a suspend or a
+  // resize another program may have changed them; then clear, in the
+  // terminal's own colours, whatever lies outside the grid.
+  out += ATTRIBUTES_RESET;
+  out += AUTOWRAP_OFF;
+  out += SCROLL_REGION_RESET;
+  out += G0_ASCII;
+  out += ERASE_ALL;
+  for (auto& row : shown_) row.fill(ShownCell{});
+  terminal_ = TerminalState{};
+  terminal_.row = 1;  // the scrolling region reset moved the cursor home
+  terminal_.column = 1;
+  drawn_ = true;
+}
+
+// How many cells of rows 1-24 would have to be painted if what the terminal
+// shows were first moved up by `shift` rows.
+int Renderer::cells_to_paint(const TextScreen& screen, int shift) const {
+  int count = 0;
+  for (int row = 1; row <= SCROLL_ROWS; ++row) {
+    const int source = row + shift;
+    for (int column = 1; column <= SCREEN_WIDTH; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      if (source > SCROLL_ROWS || shown_[source - 1][column - 1] != ShownCell{cell.code, cell.attribute.bits}) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+void Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled, std::string& out) {
+  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(SCROLL_ROWS)) return;
+  const int rows = static_cast<int>(scrolled);
+  if (cells_to_paint(screen, rows) + rows + SCROLL_OVERHEAD >= cells_to_paint(screen, 0)) return;
+
+  out += SCROLL_REGION_ROWS;
+  out += cursor_position(SCROLL_ROWS, 1);
+  out.append(static_cast<std::size_t>(rows), '\n');
+  out += SCROLL_REGION_RESET;
+  terminal_.row = 1;  // the region reset moved the cursor home
+  terminal_.column = 1;
+  terminal_.at_right_edge = false;
+
+  std::move(shown_.begin() + rows, shown_.begin() + SCROLL_ROWS, shown_.begin());
+  for (int row = SCROLL_ROWS - rows; row < SCROLL_ROWS; ++row) shown_[row].fill(ShownCell{});
+}
+
+std::string Renderer::frame(const TextScreen& screen) {
+  std::string out;
+  if (!drawn_) {
+    start_full_redraw(out);
+  } else if (screen.scroll_count() > shown_scroll_count_) {
+    scroll_if_cheaper(screen, screen.scroll_count() - shown_scroll_count_, out);
+  }
+  shown_scroll_count_ = screen.scroll_count();
+
+  // Hide before drawing, so the cursor does not run across the cells being
+  // drawn; show only once it stands where it belongs.
+  if (!screen.cursor_visible() && terminal_.cursor_visible != false) {
+    out += CURSOR_HIDE;
+    terminal_.cursor_visible = false;
+  }
+
+  for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    for (int column = 1; column <= SCREEN_WIDTH; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      if (shown_[row - 1][column - 1] == ShownCell{cell.code, cell.attribute.bits}) continue;
+      move_to(row, column, screen, out);
+      paint(row, column, cell, out);
+    }
+  }
+  use_line_graphics(false, out);
+
+  const bool at_cursor = terminal_.row == screen.cursor_row() && terminal_.column == screen.cursor_column();
+  // At the right edge after writing column 80 the cursor already shows in
+  // column 80; it is moved properly before anything is written there.
+  if (!(at_cursor && terminal_.at_right_edge)) move_to(screen.cursor_row(), screen.cursor_column(), screen, out);
+  if (screen.cursor_visible() && terminal_.cursor_visible != true) {
+    out += CURSOR_SHOW;
+    terminal_.cursor_visible = true;
+  }
+  return out;
+}
+
+}  // namespace console::terminal

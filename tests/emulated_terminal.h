@@ -1,0 +1,74 @@
+// EmulatedTerminal: a 25 x 80 terminal emulator (libvterm) that takes the bytes
+// a program writes to its terminal and answers what the screen shows, cell by
+// cell; and the comparison of that screen with a TextScreen.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal/renderer.h"
+#include "console/text_screen.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace console::terminal {
+
+// A colour the terminal chose itself (no SGR asked for one).
+inline constexpr int DEFAULT_COLOUR = -1;
+// A colour outside the 16-colour palette (256-colour or RGB).
+inline constexpr int OTHER_COLOUR = -2;
+
+struct TerminalCell {
+  char32_t character = 0;  // 0 where nothing was written since the last erase
+  int foreground = DEFAULT_COLOUR;  // palette index 0-15, or one of the two above
+  int background = DEFAULT_COLOUR;
+  bool blink = false;
+  bool other_attributes = false;  // bold, underline, italic, reverse, strike or a font
+};
+
+class EmulatedTerminal {
+ public:
+  explicit EmulatedTerminal(int rows = SCREEN_ROWS, int columns = SCREEN_WIDTH, bool utf8 = true);
+  ~EmulatedTerminal();
+  EmulatedTerminal(const EmulatedTerminal&) = delete;
+  EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
+
+  void feed(std::string_view bytes);
+  // As a terminal window does when the user drags its corner.
+  void resize(int rows, int columns);
+  // What the terminal has sent back (answers to queries) since the last call.
+  std::string take_answers();
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  // Rows and columns are 1-based.
+  TerminalCell cell(int row, int column) const;
+  // The row as UTF-8, with blanks where nothing was written.
+  std::string row_text(int row) const;
+  int cursor_row() const;
+  int cursor_column() const;
+  bool cursor_visible() const { return cursor_visible_; }
+
+ private:
+  static int on_settermprop(int prop, void* value, void* user);
+
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int rows_;
+  int columns_;
+  bool cursor_visible_ = true;
+};
+
+// The character the terminal should show for grid code `code`.
+char32_t shown_character(std::uint8_t code, LineDrawing line_drawing);
+
+// The first place, row by row, where `terminal` does not show `screen`
+// exactly: a cell's character, colours or blink, a cell left to an erase
+// instead of painted, other attributes, the cursor's position or visibility.
+// Empty when everything agrees.
+std::optional<std::string> first_difference(const EmulatedTerminal& terminal, const TextScreen& screen,
+                                            LineDrawing line_drawing);
+
+}  // namespace console::terminal

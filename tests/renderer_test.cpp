@@ -1,0 +1,540 @@
+// The renderer, drawn into a real terminal emulator: after every frame of a
+// sequence the emulator must show the grid cell for cell (characters, colours,
+// blink), with the cursor where the grid has it; and frames must carry only
+// what changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/terminal/renderer.h"
+#include "console/text_screen.h"
+#include "tests/emulated_terminal.h"
+
+namespace console::terminal {
+namespace {
+
+std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+// A text of `length` characters that differs from row to row and along the row.
+std::string row_pattern(int seed, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char>('A' + (seed * 7 + i) % 26);
+  return text;
+}
+
+// Rows 1-25 full of distinct text, the cursor back at row 1, column 1.
+void fill_screen(TextScreen& screen) {
+  screen.cls();
+  for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    screen.locate(row, 1);
+    screen.print_text(row_pattern(row, SCREEN_WIDTH - 1));
+  }
+  screen.locate(1, 1);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The terminal the frames go to.
+struct TerminalKind {
+  const char* name;
+  LineDrawing line_drawing;
+  // Something outside the program turns autowrap back on before every frame.
+  bool autowrap_forced_on;
+};
+
+void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.name; }
+
+const TerminalKind TERMINAL_KINDS[] = {
+    {"Utf8", LineDrawing::utf8, false},
+    {"Utf8AutowrapOn", LineDrawing::utf8, true},
+    {"DecGraphics", LineDrawing::dec_graphics, false},
+    {"DecGraphicsAutowrapOn", LineDrawing::dec_graphics, true},
+    {"Ascii", LineDrawing::ascii, false},
+};
+
+// Draws into an emulator of the given kind and checks what it shows.
+class Drawing {
+ public:
+  explicit Drawing(const TerminalKind& kind)
+      : kind_(kind), renderer(kind.line_drawing), terminal(SCREEN_ROWS, SCREEN_WIDTH, kind.line_drawing == LineDrawing::utf8) {
+    terminal.feed(renderer.session_start());
+  }
+
+  // Sends the frame for the screen as it stands and returns its bytes.
+  std::string draw() {
+    if (kind_.autowrap_forced_on) terminal.feed("\x1b[?7h");
+    std::string bytes = renderer.frame(screen);
+    terminal.feed(bytes);
+    return bytes;
+  }
+
+  // Empty when the emulator shows exactly the grid.
+  std::optional<std::string> difference() const { return first_difference(terminal, screen, kind_.line_drawing); }
+
+  TerminalKind kind_;
+  TextScreen screen;
+  Renderer renderer;
+  EmulatedTerminal terminal;
+};
+
+#define EXPECT_SHOWN(drawing)                  \
+  do {                                         \
+    const auto difference = (drawing).difference(); \
+    EXPECT_FALSE(difference) << *difference;   \
+  } while (false)
+
+// --- sequences of frames, on every kind of terminal -------------------------
+
+using Step = std::function<void(TextScreen&)>;
+
+struct Scenario {
+  const char* name;
+  std::vector<Step> steps;  // a frame is drawn and checked after each step
+};
+
+std::vector<Step> typing(const std::string& text) {
+  std::vector<Step> steps;
+  for (const char c : text) steps.push_back([c](TextScreen& s) { s.put_char(static_cast<std::uint8_t>(c)); });
+  return steps;
+}
+
+std::vector<Scenario> scenarios() {
+  std::vector<Scenario> all = {
+      {"StartState", {[](TextScreen&) {}}},
+      {"TextAndAVisibleCursor",
+       {[](TextScreen& s) {
+          s.cls();
+          s.locate(5, 10);
+          s.print_text("HELLO");
+          s.set_cursor_visible(true);
+        },
+        [](TextScreen& s) { s.print_text(" WORLD"); },
+        [](TextScreen& s) {
+          s.cursor_left();
+          s.cursor_left();
+        },
+        [](TextScreen& s) { s.set_cursor_visible(false); }}},
+      {"TextWrapsAtColumn80",
+       {[](TextScreen& s) {
+          s.cls();
+          s.print_text(row_pattern(1, 143));
+        },
+        [](TextScreen& s) { s.new_line(); },
+        [](TextScreen& s) {
+          s.locate(10, 1);
+          s.print_text(row_pattern(2, 80));
+        },
+        [](TextScreen& s) { s.print_text(row_pattern(3, 80)); },
+        [](TextScreen& s) {
+          s.locate(12, 61);
+          s.print_text(row_pattern(4, 20));
+          s.set_cursor_visible(true);
+        },
+        [](TextScreen& s) {
+          s.locate(14, 78);
+          s.spc(6);
+          s.print_text("X");
+        }}},
+      {"OneRowScroll",
+       {fill_screen,
+        [](TextScreen& s) {
+          s.locate(24, 26);
+          s.print_text(row_pattern(30, 25));
+          s.new_line();
+        },
+        [](TextScreen& s) { s.print_text("NEW BOTTOM LINE"); }}},
+      {"SeveralRowsScrolledInOneFrame",
+       {fill_screen,
+        [](TextScreen& s) {
+          s.locate(24, 1);
+          for (int i = 0; i < 3; ++i) {
+            s.new_line();
+            s.print_text(row_pattern(40 + i, 30));
+          }
+        }}},
+      {"FullScreenScrolls",
+       {fill_screen,
+        [](TextScreen& s) {
+          s.locate(24, 1);
+          for (int i = 0; i < 23; ++i) {
+            s.new_line();
+            s.print_text(row_pattern(50 + i, 10 + i));
+          }
+        },
+        [](TextScreen& s) {
+          for (int i = 0; i < 24; ++i) s.new_line();
+        },
+        [](TextScreen& s) {
+          for (int i = 0; i < 30; ++i) {
+            s.print_text(row_pattern(80 + i, 40));
+            s.new_line();
+          }
+        }}},
+      {"ScrollAndClsInOneFrame",
+       {fill_screen,
+        [](TextScreen& s) {
+          s.locate(24, 1);
+          s.new_line();
+          s.new_line();
+          s.cls();
+          s.print_text("AFTER");
+        }}},
+      {"ScrollFromRow25",
+       {fill_screen,
+        [](TextScreen& s) {
+          s.locate(25, 1);
+          s.print_text("ROW 25 TEXT");
+          s.new_line();
+          s.print_text("ON ROW 24");
+        }}},
+      {"BottomRightCell",
+       {[](TextScreen& s) {
+          s.cls();
+          s.locate(1, 1);
+          s.print_text("TOP ROW STAYS");
+          s.locate(25, 80);
+          s.print_text("X");
+        },
+        [](TextScreen& s) {
+          s.locate(25, 79);
+          s.print_text("YZ");
+          s.locate(25, 80);
+        },
+        [](TextScreen& s) {
+          s.set_color(7, 1);
+          s.cls();
+          s.locate(25, 80);
+        },
+        [](TextScreen& s) {
+          s.set_color(15, 0);
+          s.locate(25, 80);
+          s.put_char('Q');
+        }}},
+      {"ColourChanges",
+       {[](TextScreen& s) {
+          s.cls();
+          for (int foreground = 0; foreground <= 31; ++foreground) {
+            s.set_color(foreground);
+            s.print_text("A");
+          }
+          for (int background = 0; background <= 15; ++background) {
+            s.set_color(std::nullopt, background);
+            s.print_text("B ");
+          }
+        },
+        [](TextScreen& s) {
+          // The same characters again in other colours.
+          s.locate(1, 1);
+          s.set_color(20, 3);
+          for (int i = 0; i < 32; ++i) s.put_char('A');
+        },
+        [](TextScreen& s) {
+          s.locate(1, 1);
+          s.set_color(7, 0);
+          s.print_text(repeat('A', 32));
+        },
+        [](TextScreen& s) {
+          s.locate(3, 1);
+          for (int i = 0; i < 20; ++i) {
+            s.set_color(i % 2 == 0 ? 15 : 7);
+            s.put_char('A');
+          }
+        },
+        [](TextScreen& s) {
+          // Every other cell changes; the ones between keep another colour.
+          s.set_color(15);
+          for (int column = 1; column <= 20; column += 2) {
+            s.locate(3, column);
+            s.put_char('C');
+          }
+        }}},
+      {"BoxDrawingCharacter",
+       {[](TextScreen& s) {
+          s.cls();
+          s.locate(8, 16);
+          for (int i = 0; i < 50; ++i) s.put_char(DOUBLE_LINE);
+        },
+        [](TextScreen& s) {
+          // Line and letters side by side, "q" and "=" among them.
+          s.locate(9, 1);
+          for (const char c : std::string("q=q x")) {
+            s.put_char(DOUBLE_LINE);
+            s.put_char(static_cast<std::uint8_t>(c));
+          }
+          s.locate(8, 40);
+          s.print_text("MID");
+        },
+        [](TextScreen& s) {
+          s.locate(25, 79);
+          s.put_char(DOUBLE_LINE);
+          s.put_char(DOUBLE_LINE);
+        }}},
+      {"CursorMoves",
+       {[](TextScreen& s) {
+          s.cls();
+          s.set_cursor_visible(true);
+          s.locate(25, 1);
+        }}},
+      {"ClsAfterAColourChange",
+       {[](TextScreen& s) {
+          s.cls();
+          s.print_text("GREY");
+          s.set_color(15);
+          s.print_text(" WHITE");
+        },
+        [](TextScreen& s) { s.cls(); },
+        [](TextScreen& s) {
+          s.set_color(7, 4);
+          s.cls();
+          s.print_text("ON BLUE");
+        },
+        [](TextScreen& s) {
+          s.set_color(7, 0);
+          s.cls();
+        }}},
+      {"CodesOutsideTheCharacterSet",
+       {[](TextScreen& s) {
+          s.cls();
+          for (const int code : {0, 1, 7, 8, 10, 13, 14, 15, 27, 127, 128, 155, 200, 255}) {
+            s.put_char(static_cast<std::uint8_t>(code));
+          }
+        }}},
+  };
+
+  Scenario typed{"TypingALine", {[](TextScreen& s) {
+                                   s.cls();
+                                   s.locate(12, 1);
+                                   s.print_text("HORSE NAME? ");
+                                   s.set_cursor_visible(true);
+                                 }}};
+  for (auto& step : typing("SECRETARIAT")) typed.steps.push_back(step);
+  typed.steps.push_back([](TextScreen& s) {
+    s.cursor_left();
+    s.put_char(' ');
+    s.cursor_left();
+  });
+  typed.steps.push_back([](TextScreen& s) {
+    s.new_line();
+    s.set_cursor_visible(false);
+  });
+  all.push_back(typed);
+
+  // The cursor visits corners, edges and near neighbours, writing a mark each time.
+  Scenario& moves = *std::find_if(all.begin(), all.end(),
+                                  [](const Scenario& s) { return std::string(s.name) == "CursorMoves"; });
+  const int positions[][2] = {{1, 1},   {1, 80},  {2, 1},  {25, 1},  {24, 80}, {13, 40}, {13, 41},
+                              {13, 39}, {12, 39}, {14, 2}, {14, 79}, {3, 3},   {3, 1},   {25, 79}};
+  for (const auto& p : positions) {
+    moves.steps.push_back([row = p[0], column = p[1]](TextScreen& s) {
+      s.locate(row, column);
+      s.put_char('*');
+      s.locate(row, column);
+    });
+  }
+  return all;
+}
+
+class RendererSequence : public ::testing::TestWithParam<TerminalKind> {};
+
+TEST_P(RendererSequence, EveryFrameShowsTheGrid) {
+  for (const Scenario& scenario : scenarios()) {
+    SCOPED_TRACE(scenario.name);
+    Drawing drawing(GetParam());
+    for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+      SCOPED_TRACE("after step " + std::to_string(i + 1));
+      scenario.steps[i](drawing.screen);
+      drawing.draw();
+      EXPECT_SHOWN(drawing);
+    }
+  }
+}
+
+// A long run of mixed operations with frames at irregular points.
+TEST_P(RendererSequence, RandomOperationsStayInStep) {
+  Drawing drawing(GetParam());
+  TextScreen& s = drawing.screen;
+  std::mt19937 random(20240229);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int step = 0; step < 1500; ++step) {
+    switch (pick(0, 11)) {
+      case 0: s.locate(pick(1, SCREEN_ROWS), pick(1, SCREEN_WIDTH)); break;
+      case 1: s.new_line(); break;
+      case 2: s.set_color(pick(0, 31)); break;
+      case 3: s.set_color(std::nullopt, pick(0, 7)); break;
+      case 4: s.put_char(DOUBLE_LINE); break;
+      case 5: s.set_cursor_visible(pick(0, 1) == 1); break;
+      case 6: s.cursor_left(); break;
+      case 7: s.tab_to(pick(1, 80)); break;
+      case 8:
+        if (pick(0, 20) == 0) s.cls();
+        break;
+      default: s.print_text(row_pattern(pick(0, 25), pick(0, 90))); break;
+    }
+    if (pick(0, 3) == 0) {
+      drawing.draw();
+      const auto difference = drawing.difference();
+      ASSERT_FALSE(difference) << "after step " << step << ": " << *difference;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RendererSequence, ::testing::ValuesIn(TERMINAL_KINDS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- what frames cost --------------------------------------------------------
+
+class RendererTest : public ::testing::Test {
+ protected:
+  Drawing drawing{TERMINAL_KINDS[0]};
+  TextScreen& screen = drawing.screen;
+};
+
+TEST_F(RendererTest, AFrameOfAnUnchangedScreenIsEmpty) {
+  fill_screen(screen);
+  drawing.draw();
+  EXPECT_EQ(drawing.draw(), "");
+}
+
+TEST_F(RendererTest, TheEchoOfATypedCharacterIsAtMostEightBytes) {
+  screen.cls();
+  screen.locate(10, 1);
+  screen.print_text("? ");
+  screen.set_cursor_visible(true);
+  drawing.draw();
+  for (const char c : std::string("NORTHERN DANCER")) {
+    screen.put_char(static_cast<std::uint8_t>(c));
+    EXPECT_LE(drawing.draw().size(), 8u) << "typing " << c;
+  }
+  screen.cursor_left();
+  screen.put_char(' ');
+  screen.cursor_left();
+  EXPECT_LE(drawing.draw().size(), 8u) << "backspace";
+  EXPECT_SHOWN(drawing);
+}
+
+TEST_F(RendererTest, OneChangedCellFarFromTheCursorCostsTwoMovesAndTheCharacter) {
+  fill_screen(screen);
+  screen.locate(3, 5);
+  drawing.draw();
+  screen.locate(12, 40);
+  screen.put_char('#');
+  screen.locate(3, 5);
+  const std::string bytes = drawing.draw();
+  EXPECT_LE(bytes.size(), 16u) << bytes;  // CSI 12;40H # CSI 3;5H
+  EXPECT_SHOWN(drawing);
+}
+
+TEST_F(RendererTest, AOneRowScrollMovesWhatIsDrawnInsteadOfRepaintingIt) {
+  fill_screen(screen);
+  drawing.draw();
+  screen.locate(24, 1);
+  screen.new_line();
+  const std::string bytes = drawing.draw();
+  // The region, the scroll, and the new blank row 24 painted: far below the
+  // 23 rows a repaint would send.
+  EXPECT_LT(bytes.size(), 120u);
+  EXPECT_SHOWN(drawing);
+}
+
+TEST_F(RendererTest, CursorVisibilityIsSentOnlyWhenItChanges) {
+  screen.cls();
+  drawing.draw();
+  const struct {
+    bool visible;
+    std::size_t shows;
+    std::size_t hides;
+  } frames[] = {{true, 1, 0}, {true, 0, 0}, {false, 0, 1}, {false, 0, 0}, {true, 1, 0}};
+  for (const auto& f : frames) {
+    screen.set_cursor_visible(f.visible);
+    screen.print_text("X");
+    const std::string bytes = drawing.draw();
+    EXPECT_EQ(occurrences(bytes, "\x1b[?25h"), f.shows) << bytes;
+    EXPECT_EQ(occurrences(bytes, "\x1b[?25l"), f.hides) << bytes;
+    EXPECT_SHOWN(drawing);
+  }
+}
+
+TEST_F(RendererTest, InvalidateRedrawsOverWhateverTheTerminalShows) {
+  fill_screen(screen);
+  screen.set_cursor_visible(true);
+  drawing.draw();
+  // Another program (a shell during a suspend) leaves its own state behind.
+  drawing.terminal.feed("\x1b[0;1;7m\x1b[2J\x1b[5;5Hshell$ \x1b[?7h\x1b[3;20r\x1b(0\x1b[?25l");
+  EXPECT_EQ(drawing.draw(), "") << "without invalidate the renderer trusts its copy";
+  EXPECT_TRUE(drawing.difference());
+
+  drawing.renderer.invalidate();
+  drawing.draw();
+  EXPECT_SHOWN(drawing);
+  // The scrolling region and autowrap are back to what the diffing relies on.
+  screen.locate(24, 1);
+  screen.new_line();
+  screen.locate(25, 80);
+  screen.put_char('E');
+  drawing.draw();
+  EXPECT_SHOWN(drawing);
+}
+
+TEST_F(RendererTest, SessionEndKeepsTheScreenAndResetsTheTerminal) {
+  screen.cls();
+  screen.set_color(31, 4);
+  screen.print_text("BLINKING WHITE ON RED");
+  drawing.draw();
+  const int row = drawing.terminal.cursor_row();
+  const int column = drawing.terminal.cursor_column();
+  // As if a signal cut a scrolling frame short, after the region was set.
+  drawing.terminal.feed("\x1b[1;24r\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  drawing.terminal.feed(drawing.renderer.session_end());
+
+  EXPECT_EQ(drawing.terminal.row_text(1).substr(0, 21), "BLINKING WHITE ON RED");
+  EXPECT_TRUE(drawing.terminal.cursor_visible());
+  EXPECT_EQ(drawing.terminal.cursor_row(), row);
+  EXPECT_EQ(drawing.terminal.cursor_column(), column);
+  // What the shell writes next: default colours, wrapping at the edge, the
+  // whole screen scrolling.
+  drawing.terminal.feed("\x1b[25;79Habc");
+  const TerminalCell a = drawing.terminal.cell(24, 79);
+  EXPECT_EQ(a.character, U'a');
+  EXPECT_EQ(a.foreground, DEFAULT_COLOUR);
+  EXPECT_EQ(a.background, DEFAULT_COLOUR);
+  EXPECT_FALSE(a.blink);
+  EXPECT_EQ(drawing.terminal.cell(25, 1).character, U'c');
+  EXPECT_EQ(drawing.terminal.row_text(1).substr(0, 21), repeat(' ', 21)) << "row 1 scrolled away";
+}
+
+// Terminals that wrap at once, without waiting for the next character, would
+// scroll when the bottom right cell is written with autowrap on.
+TEST(RendererBottomRightCell, IsWrittenWithAutowrapOffWhateverTurnedItOn) {
+  Drawing drawing(TERMINAL_KINDS[1]);
+  drawing.screen.cls();
+  drawing.draw();
+  drawing.screen.locate(25, 80);
+  drawing.screen.put_char('Z');
+  drawing.screen.locate(25, 80);
+  drawing.draw();
+  EXPECT_SHOWN(drawing);
+  drawing.terminal.take_answers();
+  drawing.terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
+  EXPECT_EQ(drawing.terminal.take_answers(), "\x1b[?7;2$y") << "autowrap reset";
+}
+
+TEST(RendererDecGraphics, FramesLeaveAsciiInG0) {
+  Drawing drawing(TERMINAL_KINDS[2]);
+  drawing.screen.cls();
+  drawing.screen.put_char(DOUBLE_LINE);
+  drawing.draw();
+  EXPECT_SHOWN(drawing);
+  drawing.terminal.feed("q");  // written by anything after the frame
+  EXPECT_EQ(drawing.terminal.cell(1, 2).character, U'q');
+}
+
+}  // namespace
+}  // namespace console::terminal
