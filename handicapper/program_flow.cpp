@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "console/line_input.h"
+#include "handicapper/pick.h"
+#include "handicapper/ranking_screens.h"
 
 namespace handicapper {
 
@@ -156,6 +158,8 @@ void run_program(console::Console& console) {
   do {
     start_race(screen, state.horses);
     enter_horses(console, state.horses, state.entry);
+    show_rankings(console, state.header, state.horses, state.entry.winnings);
+    show_pick(screen, state.horses);
   } while (another_race(console, state.header));
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,22 @@ inline std::string text_at(const console::TextScreen& screen, int row, int colum
 inline std::string placed(int column, std::string_view text) {
   std::string row(static_cast<std::size_t>(column - 1), ' ');
   row += text;
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// Texts placed at their columns on one row, trailing blanks dropped.
+struct Placed {
+  int column;
+  std::string_view text;
+};
+inline std::string row_of(std::initializer_list<Placed> pieces) {
+  std::string row;
+  for (const Placed& piece : pieces) {
+    const auto start = static_cast<std::size_t>(piece.column - 1);
+    if (row.size() < start + piece.text.size()) row.resize(start + piece.text.size(), ' ');
+    row.replace(start, piece.text.size(), piece.text);
+  }
   row.erase(row.find_last_not_of(' ') + 1);
   return row;
 }

@@ -151,9 +151,10 @@ TEST(RaceHeader, PromptsAndAnswersStandInTheirZones) {
   EXPECT_EQ(header.cursor_column(), 59);
 }
 
-// The answers of a run up to the first horse's more-horses question answered "N".
+// The answers of a race of one horse, up to its last ranking screen.
 void one_horse_race(testing::AnswerScript& answers) {
   answers.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("N");
+  answers.line("").line("").line("");
 }
 
 void through_race_header(testing::AnswerScript& answers) {
