@@ -37,12 +37,12 @@ class BigInteger {
 
   bool is_zero() const { return size_ == 0; }
   int bit_length() const;
-  // The 64 (or 128) bits starting at bit `from`, bits above the top read as 0.
+  // The 64 bits starting at bit `from`; bits above the top read as 0.
   std::uint64_t bits64(int from) const;
   std::span<const std::uint64_t> limbs() const { return {limbs_.data(), static_cast<std::size_t>(size_)}; }
 
+  // -1, 0 or 1 as a is below, equal to or above b.
   friend int compare(const BigInteger& a, const BigInteger& b);
-  friend bool operator==(const BigInteger& a, const BigInteger& b) { return compare(a, b) == 0; }
 
  private:
   void trim() {

@@ -20,8 +20,7 @@ constexpr std::uint64_t power_of_ten(int exponent) {
   return power;
 }
 
-constexpr std::uint64_t SMALLEST_DIGITS = power_of_ten(NUMBER_DIGITS - 1);  // 10^15
-constexpr std::uint64_t DIGITS_CARRIED = power_of_ten(NUMBER_DIGITS);       // 10^16
+constexpr std::uint64_t DIGITS_CARRIED = power_of_ten(NUMBER_DIGITS);  // 10^16
 
 // A finite magnitude other than 0 as significand * 2^exponent, read straight
 // from the x87 layout so that subnormals come out exactly too.
@@ -53,40 +52,35 @@ struct Decimal {
 };
 
 Decimal decimal_of(Binary binary) {
-  // With the significand in [2^63, 2^64), floor((exponent + 63) * log10 2)
-  // is the decimal exponent or one below it. Over the long double range the
+  // With a = significand * 2^e and the significand in [2^63, 2^64),
+  // floor((e + 63) * log10 2) is the decimal exponent or one below it, so the
+  // scaled value below has 16 or 17 digits. Over the long double range the
   // product is never within 1e-5 of a whole number, far beyond double's error.
   constexpr double LOG10_2 = 0.30102999566398119521;
-  int estimate = static_cast<int>(std::floor((binary.exponent + 63) * LOG10_2));
-  for (;;) {
-    // a * 10^scale = significand * 5^scale * 2^(exponent + scale), exactly.
-    const int scale = NUMBER_DIGITS - 1 - estimate;
-    const int twos = binary.exponent + scale;
-    BigInteger numerator(binary.significand);
-    BigInteger denominator(1);
-    if (scale >= 0) {
-      numerator.multiply(BigInteger::power_of_five(scale));
-    } else {
-      denominator = BigInteger::power_of_five(-scale);
-    }
-    if (twos >= 0) {
-      numerator.shift_left(twos);
-    } else {
-      denominator.shift_left(-twos);
-    }
-    SmallQuotient scaled = divide(numerator, denominator);
-    if (scaled.quotient < SMALLEST_DIGITS) {
-      --estimate;  // only if the estimate was ever too high; try one lower
-      continue;
-    }
-    if (scaled.quotient >= DIGITS_CARRIED) {
-      // The estimate was one low: one digit too many, dropped into the remainder.
-      scaled.remainder = remainder_after_dropping(scaled.quotient % 10, 10, scaled.remainder);
-      scaled.quotient /= 10;
-      ++estimate;
-    }
-    return {scaled.quotient + (rounds_up(scaled.quotient, scaled.remainder) ? 1 : 0), estimate};
+  int exponent = static_cast<int>(std::floor((binary.exponent + 63) * LOG10_2));
+  // a * 10^scale = significand * 5^scale * 2^(e + scale), exactly.
+  const int scale = NUMBER_DIGITS - 1 - exponent;
+  const int twos = binary.exponent + scale;
+  BigInteger numerator(binary.significand);
+  BigInteger denominator(1);
+  if (scale >= 0) {
+    numerator.multiply(BigInteger::power_of_five(scale));
+  } else {
+    denominator = BigInteger::power_of_five(-scale);
   }
+  if (twos >= 0) {
+    numerator.shift_left(twos);
+  } else {
+    denominator.shift_left(-twos);
+  }
+  SmallQuotient scaled = divide(numerator, denominator);
+  if (scaled.quotient >= DIGITS_CARRIED) {
+    // The estimate was one low: one digit too many, dropped into the remainder.
+    scaled.remainder = remainder_after_dropping(scaled.quotient % 10, 10, scaled.remainder);
+    scaled.quotient /= 10;
+    ++exponent;
+  }
+  return {scaled.quotient + (rounds_up(scaled.quotient, scaled.remainder) ? 1 : 0), exponent};
 }
 
 std::string without_trailing_zeros(std::string digits) {

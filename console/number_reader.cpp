@@ -2,6 +2,7 @@
 // and the exact, correctly rounded conversion to single precision.
 #include "console/number_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -93,9 +94,13 @@ NumberReading radix_number(std::string_view text) {
   const std::size_t first_digit = length;
   std::uint32_t value = 0;
   bool above_limit = false;
-  for (int digit = 0; length < text.size() && (digit = digit_value(text[length], radix)) >= 0; ++length) {
+  while (length < text.size()) {
+    const int digit = digit_value(text[length], radix);
+    if (digit < 0) break;
+    // Once above the limit the value is lost; the digits are still taken.
     if (!above_limit) value = value * static_cast<std::uint32_t>(radix) + static_cast<std::uint32_t>(digit);
     above_limit = above_limit || value > MAX_RADIX_VALUE;
+    ++length;
   }
   if (length == first_digit || above_limit) return {0, false, length};
   // The 16 bits are a two's-complement number.
