@@ -1,0 +1,273 @@
+// render_benchmark: what the renderer sends to the terminal for the frames a
+// session is made of, in bytes and write calls per frame. It prints figures
+// and checks nothing; the targets are printed beside them for the reader.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/scripted_keys.h"
+#include "console/terminal/renderer.h"
+#include "console/text_screen.h"
+#include "handicapper/program_flow.h"
+
+namespace {
+
+using console::TextScreen;
+using console::terminal::LineDrawing;
+using console::terminal::Renderer;
+
+// What reached the "terminal": one write per non-empty frame, as the session
+// sends a frame in one write.
+struct Traffic {
+  long frames = 0;
+  long writes = 0;
+  long bytes = 0;
+  long largest = 0;
+
+  void add(const std::string& frame) {
+    ++frames;
+    if (frame.empty()) return;
+    ++writes;
+    bytes += static_cast<long>(frame.size());
+    largest = std::max(largest, static_cast<long>(frame.size()));
+  }
+};
+
+int non_blank_cells(const TextScreen& screen) {
+  int count = 0;
+  for (int row = 1; row <= console::SCREEN_ROWS; ++row) {
+    for (int column = 1; column <= console::SCREEN_WIDTH; ++column) count += screen.cell(row, column).code != ' ';
+  }
+  return count;
+}
+
+// Cells that differ between two screens, and the runs of them along the rows:
+// each run needs one cursor move at most, which a CUP does in `move_bytes`.
+struct Change {
+  int cells = 0;
+  int runs = 0;
+  int move_bytes = 0;
+};
+
+Change changes(const TextScreen& before, const TextScreen& after) {
+  Change change;
+  for (int row = 1; row <= console::SCREEN_ROWS; ++row) {
+    bool in_run = false;
+    for (int column = 1; column <= console::SCREEN_WIDTH; ++column) {
+      const bool differs = !(before.cell(row, column) == after.cell(row, column));
+      change.cells += differs;
+      if (differs && !in_run) {
+        ++change.runs;
+        change.move_bytes += static_cast<int>(("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H").size());
+      }
+      in_run = differs;
+    }
+  }
+  return change;
+}
+
+// A screen of ranking-table rows: names and figures in columns, blanks between.
+void draw_table(TextScreen& screen, int rows) {
+  screen.new_line();
+  screen.tab_to(20);
+  screen.print_text("RANKING BY DOLLARS PER RACE    ASCOT  12/06  RACE 5");
+  screen.new_line();
+  screen.new_line();
+  for (int i = 0; i < rows; ++i) {
+    screen.tab_to(9);
+    screen.print_text(std::to_string(i + 1));
+    screen.tab_to(14);
+    screen.print_text("HORSE NUMBER " + std::to_string(100 + i * 37));
+    screen.tab_to(40);
+    screen.print_text(std::to_string(1234.5 + i * 111.25).substr(0, 7));
+    screen.spc(6);
+    screen.print_text(std::to_string(0.25 + i * 0.125).substr(0, 5));
+    screen.new_line();
+  }
+}
+
+void draw_prose(TextScreen& screen) {
+  for (int i = 0; i < 22; ++i) {
+    screen.print_text("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG, AND THEN RUNS OFF INTO THE FIELD " +
+                      std::to_string(i % 10));
+  }
+}
+
+void print_frame_line(const char* what, long bytes, long writes, const std::string& note) {
+  std::printf("  %-46s %6ld bytes  %ld write%s  %s\n", what, bytes, writes, writes == 1 ? " " : "s", note.c_str());
+}
+
+void echo_of_a_typed_character() {
+  TextScreen screen;
+  Renderer renderer(LineDrawing::utf8);
+  screen.cls();
+  screen.locate(6, 20);
+  screen.print_text("NAME OF HORSE TO BE EVALUATED ");
+  screen.next_zone();
+  screen.print_text("? ");
+  screen.set_cursor_visible(true);
+  renderer.frame(screen);
+  Traffic typing;
+  for (const char c : std::string("NORTHERN DANCER")) {
+    screen.put_char(static_cast<std::uint8_t>(c));
+    typing.add(renderer.frame(screen));
+  }
+  Traffic erasing;
+  for (int i = 0; i < 3; ++i) {
+    screen.cursor_left();
+    screen.put_char(' ');
+    screen.cursor_left();
+    erasing.add(renderer.frame(screen));
+  }
+  std::printf("Echo of one typed character (target: at most 8 bytes in one write)\n");
+  print_frame_line("typed character, largest of 15", typing.largest, typing.writes / typing.frames,
+                   "mean " + std::to_string(typing.bytes / typing.frames));
+  print_frame_line("Backspace, largest of 3", erasing.largest, erasing.writes / erasing.frames, "");
+}
+
+void new_screen_after_cls() {
+  std::printf("A whole new screen after cls (target: at most 1.3 x non-blank cells, plus cursor moves)\n");
+  struct Case {
+    const char* what;
+    void (*before)(TextScreen&);
+  };
+  const Case cases[] = {
+      {"table after a blank screen", [](TextScreen&) {}},
+      {"table after a screen full of text", draw_prose},
+      {"table after another table", [](TextScreen& s) { draw_table(s, 16); }},
+  };
+  for (const Case& c : cases) {
+    TextScreen screen;
+    Renderer renderer(LineDrawing::utf8);
+    screen.cls();
+    c.before(screen);
+    renderer.frame(screen);
+    const TextScreen before = screen;
+    screen.cls();
+    draw_table(screen, 12);
+    const std::string frame = renderer.frame(screen);
+    const int cells = non_blank_cells(screen);
+    const Change change = changes(before, screen);
+    // Cells that were text and become blank must be painted too, so the
+    // target is taken over the changed cells; on a blank screen they are
+    // the non-blank ones.
+    char note[200];
+    std::snprintf(note, sizeof note, "%d non-blank, %d changed in %d runs; target 1.3 x %d + %d of moves = %.0f",
+                  cells, change.cells, change.runs, change.cells, change.move_bytes,
+                  1.3 * change.cells + change.move_bytes);
+    print_frame_line(c.what, static_cast<long>(frame.size()), frame.empty() ? 0 : 1, note);
+  }
+}
+
+void one_row_scroll_of_a_full_screen() {
+  TextScreen screen;
+  Renderer renderer(LineDrawing::utf8);
+  screen.cls();
+  draw_prose(screen);
+  screen.locate(24, 1);
+  screen.print_text(std::string(79, 'X'));
+  renderer.frame(screen);
+  screen.new_line();
+  const std::string blank_row = renderer.frame(screen);
+  screen.print_text("A NEW LINE OF TEXT AT THE BOTTOM OF THE SCROLLING AREA");
+  screen.new_line();
+  const std::string text_row = renderer.frame(screen);
+  Renderer fresh(LineDrawing::utf8);
+  const std::string redraw = fresh.frame(screen);
+  std::printf("One-row scroll of a full screen\n");
+  print_frame_line("scroll bringing in a blank row", static_cast<long>(blank_row.size()), 1, "");
+  print_frame_line("scroll with a 54-character row coming in", static_cast<long>(text_row.size()), 1, "");
+  print_frame_line("(a full redraw of the same screen)", static_cast<long>(redraw.size()), 1, "");
+}
+
+// A typist who waits for each prompt: nothing is typed ahead, so the screen
+// is presented before every keystroke, as in a real session.
+class Typist : public console::KeystrokeSource {
+ public:
+  Typist& line(const std::string& text) {
+    for (const char c : text) keys_.push_back(console::Keystroke::character(static_cast<std::uint8_t>(c)));
+    keys_.push_back(console::Keystroke::character(console::KEY_ENTER));
+    return *this;
+  }
+  Typist& key(console::Keystroke k) {
+    keys_.push_back(k);
+    return *this;
+  }
+  std::optional<console::Keystroke> poll() override { return std::nullopt; }
+  console::Keystroke wait() override {
+    if (next_ == keys_.size()) throw console::InputEnded();
+    return keys_[next_++];
+  }
+  std::size_t typed() const { return next_; }
+  std::size_t remaining() const { return keys_.size() - next_; }
+
+ private:
+  std::vector<console::Keystroke> keys_;
+  std::size_t next_ = 0;
+};
+
+class MeasuredDisplay : public console::Display {
+ public:
+  explicit MeasuredDisplay(Renderer& renderer) : renderer_(renderer) {}
+  void present(const TextScreen& screen) override { traffic.add(renderer_.frame(screen)); }
+  Traffic traffic;
+
+ private:
+  Renderer& renderer_;
+};
+
+void full_session() {
+  Typist typist;
+  typist.key(console::Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
+  const char* horses[][6] = {
+      {"MISTY DAWN", "4", "2000", "1", "1", "0"},     {"NORTHERN DANCER", "9", "15250", "3", "2", "1"},
+      {"SEA BISCUIT", "7", "8800", "2", "2", "2"},    {"RED RUM", "0", "", "", "", ""},
+      {"PHAR LAP", "12", "31000", "6", "3", "1"},     {"KINCSEM", "5", "4100", "1", "0", "3"},
+      {"ARKLE", "8", "12000", "2", "4", "0"},
+  };
+  for (int race = 0; race < 2; ++race) {
+    for (std::size_t h = 0; h < std::size(horses); ++h) {
+      const auto& horse = horses[h];
+      typist.line(horse[0]).line(horse[1]);
+      if (std::string(horse[1]) != "0") {
+        typist.line(horse[2]).line(std::string(horse[3]) + "," + horse[4] + "," + horse[5]);
+      }
+      typist.line(h + 1 < std::size(horses) ? "Y" : "N");
+    }
+    typist.line("").line("").line("");  // the three ranking screens
+    typist.line(race == 0 ? "Y" : "N");
+    if (race == 0) typist.line("6");
+  }
+
+  Renderer renderer(LineDrawing::utf8);
+  MeasuredDisplay display(renderer);
+  console::InstantPause pause;
+  console::Console console(typist, display, pause);
+  const char* ending = "answered N";
+  try {
+    handicapper::run_program(console);
+  } catch (const console::InputEnded&) {
+    ending = "ran out of typed keys (the program is not finished yet?)";
+  } catch (const std::exception& error) {
+    ending = error.what();
+  }
+  display.present(console.screen);  // the frame at the end
+  const Traffic& t = display.traffic;
+  std::printf("A full session: two races of seven horses, %zu keystrokes typed, %zu left over; %s\n", typist.typed(),
+              typist.remaining(), ending);
+  std::printf("  %ld frames, %ld writes, %ld bytes: %.1f bytes per frame, largest %ld\n", t.frames, t.writes, t.bytes,
+              t.frames ? static_cast<double>(t.bytes) / t.frames : 0.0, t.largest);
+}
+
+}  // namespace
+
+int main() {
+  echo_of_a_typed_character();
+  new_screen_after_cls();
+  one_row_scroll_of_a_full_screen();
+  full_session();
+  return 0;
+}
