@@ -19,7 +19,9 @@ inline constexpr int NUMBER_DIGITS = 16;
 //   12.5         -> " 12.5 "         0.05L        -> " 5E-002 "
 //   0.1f         -> " .1000000014901161 "
 //   1e16L        -> " 1E+016 "       1e16L - 0.5L -> " 10000000000000000 "
-// An infinite or NaN value has no text: the result is empty.
+// The exponent has three digits, more only for long doubles beyond the single
+// range (" 1.189731495357232E+4932 "). An infinite or NaN value has no text:
+// the result is empty.
 std::string format_number(Extended value);
 
 // Writes format_number(value) at the cursor, placed as print_text places a

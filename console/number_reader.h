@@ -20,6 +20,10 @@ struct NumberReading {
 // Text that forms no number, or a number the syntax refuses (more than 18
 // mantissa digits, an exponent letter without digits, a scale beyond 10^+-306,
 // a radix value above 65535), reads as 0.
+// A refused number is still taken as far as its shape goes: every mantissa
+// digit and the point, the exponent letter with its sign and every exponent
+// digit ("1E,2" takes "1E"); the ampersand, the radix letter and every digit
+// of the radix. Without any mantissa digit only a sign and a point are taken.
 NumberReading read_number(std::string_view text);
 
 }  // namespace console

@@ -114,6 +114,7 @@ TEST(NumberFormat, HeaderExamplesHold) {
       {"0.1f", 0.1f, " .1000000014901161 "},
       {"1e16L", 1e16L, " 1E+016 "},
       {"1e16L - 0.5L", 1e16L - 0.5L, " 10000000000000000 "},
+      {"largest long double", std::numeric_limits<Extended>::max(), " 1.189731495357232E+4932 "},
   });
   EXPECT_EQ(format_number(std::numeric_limits<Extended>::infinity()), "");
   EXPECT_EQ(format_number(-std::numeric_limits<Extended>::infinity()), "");
