@@ -123,18 +123,8 @@ struct sigaction handler_action(void (*handler)(int), int flags) {
   return action;
 }
 
-extern "C" void on_stop_signal(int signal_number) {
-  const int saved_errno = errno;
-  if (!record.restored) put_terminal_back(TCSANOW);
-  take_default_action(signal_number);  // the program stops here
-  // Going on again: SIGCONT tells the program to take the terminal back.
-  const struct sigaction again = handler_action(on_stop_signal, SA_RESTART);
-  sigaction(signal_number, &again, nullptr);
-  errno = saved_errno;
-}
-
-extern "C" void on_wake_signal(int signal_number) {
-  const int saved_errno = errno;
+// Async-signal-safe: notes the event and wakes a poll(2) on the pipe.
+void wake(int signal_number) {
   if (signal_number == SIGCONT) {
     record.resumed = 1;
   } else {
@@ -144,6 +134,24 @@ extern "C" void on_wake_signal(int signal_number) {
     const char byte = 'w';
     [[maybe_unused]] const ssize_t n = ::write(record.wake_fd, &byte, 1);  // a full pipe is awake already
   }
+}
+
+extern "C" void on_stop_signal(int signal_number) {
+  const int saved_errno = errno;
+  if (!record.restored) put_terminal_back(TCSANOW);
+  take_default_action(signal_number);  // the program stops here
+  // Going on again. In an orphaned process group (the program started as a
+  // session leader) the kernel drops the stop and we get here at once, with
+  // no SIGCONT to follow: so the terminal is taken back either way.
+  const struct sigaction again = handler_action(on_stop_signal, SA_RESTART);
+  sigaction(signal_number, &again, nullptr);
+  wake(SIGCONT);
+  errno = saved_errno;
+}
+
+extern "C" void on_wake_signal(int signal_number) {
+  const int saved_errno = errno;
+  wake(signal_number);
   errno = saved_errno;
 }
 

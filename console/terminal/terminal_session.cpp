@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -17,6 +18,11 @@ namespace {
 
 [[noreturn]] void throw_errno(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 }  // namespace
@@ -61,6 +67,9 @@ void TerminalSession::end() { exit_->restore(); }
 void TerminalSession::enter_raw_mode() {
   termios saved{};
   if (tcgetattr(input_fd_, &saved) != 0) throw_errno("tcgetattr");
+  // Still our own raw mode after a stop that gave nothing back (SIGSTOP):
+  // the settings to go back to are the ones saved before.
+  if (raw_ && same_settings(saved, *raw_)) return;
   // The undo, registered before the change: from here on every way out puts
   // these settings back.
   exit_->restore_settings_on_exit(input_fd_, saved);
@@ -83,6 +92,9 @@ void TerminalSession::enter_raw_mode() {
   raw.c_cc[VTIME] = 0;     // with no timer: waiting is done in poll(2)
   // The line's speed, character size and parity are the connection's business.
   if (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) throw_errno("tcsetattr");
+  // What the driver made of them, to compare with after a resume.
+  if (tcgetattr(input_fd_, &raw) != 0) throw_errno("tcgetattr");
+  raw_ = raw;
 }
 
 void TerminalSession::write(std::string_view bytes) {

@@ -8,6 +8,8 @@
 // all; output that is not a terminal still receives every byte.
 #pragma once
 
+#include <termios.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,7 @@ class TerminalSession {
   bool input_is_terminal_;
   bool output_is_terminal_;
   WakePipe wake_;
+  std::optional<termios> raw_;  // the raw mode as last set, none before
   std::string start_bytes_;
   std::string end_bytes_;
   std::optional<ExitRestore> exit_;

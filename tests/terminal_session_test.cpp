@@ -1,0 +1,358 @@
+// The built program on a pseudo-terminal: what a terminal emulator shows while
+// it runs, raw mode while it waits, and the terminal's settings given back on
+// every way out (the end, SIGTERM, Ctrl+C, the end of the input, a hang-up),
+// a stop and resume, and a terminal too small for the grid.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "emulated_terminal.h"
+
+namespace console::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous, so that a loaded machine never fails a test; nothing waits this
+// long when the program behaves.
+constexpr auto PATIENCE = 10s;
+
+struct Launch {
+  int rows = SCREEN_ROWS;
+  int columns = SCREEN_WIDTH;
+  bool input_from_pipe = false;  // keys from a pipe, the screen on the terminal
+  bool hangup_ignored = false;   // as under nohup
+};
+
+// The program started on a fresh pseudo-terminal, its output fed into a
+// terminal emulator. The test keeps the terminal's own side open too, to read
+// its settings at any time, before and after the program.
+class ProgramOnTerminal {
+ public:
+  explicit ProgramOnTerminal(Launch launch = {}) : terminal(launch.rows, launch.columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(launch.rows);
+    size.ws_col = static_cast<unsigned short>(launch.columns);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    tcgetattr(slave_, &original);
+    int keys[2] = {-1, -1};
+    if (launch.input_from_pipe && pipe(keys) != 0) throw std::runtime_error("pipe");
+
+    pid = fork();
+    if (pid == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(launch.input_from_pipe ? keys[0] : slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      for (int fd = 3; fd < 256; ++fd) close(fd);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      signal(SIGHUP, launch.hangup_ignored ? SIG_IGN : SIG_DFL);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(HANDICAP_PROGRAM, "handicap", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (launch.input_from_pipe) {
+      close(keys[0]);
+      input_ = keys[1];
+    } else {
+      input_ = master_;
+    }
+  }
+
+  ~ProgramOnTerminal() {
+    if (!exited_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (input_ != master_) close(input_);
+    close(master_);
+    close(slave_);
+  }
+
+  void type(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = write(input_, bytes.data(), bytes.size());
+      ASSERT_GT(n, 0);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  void close_input() {
+    close(input_);
+    input_ = master_;
+  }
+
+  // Closes the terminal's far side, as when a terminal window is closed.
+  void hang_up() {
+    close(master_);
+    master_ = -1;
+    if (input_ != slave_) input_ = -1;
+  }
+
+  void resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends the program SIGWINCH
+    terminal.resize(rows, columns);
+  }
+
+  // Feeds the program's output to the emulator until `done` holds, or the
+  // patience runs out; tells which.
+  bool show_until(const std::function<bool()>& done) {
+    const auto give_up = Clock::now() + PATIENCE;
+    while (!done()) {
+      if (Clock::now() > give_up) return false;
+      read_output(100ms);
+    }
+    return true;
+  }
+
+  // Waits for the program to end or stop, feeding its output meanwhile, and
+  // returns its wait status; none if it is still running after the patience.
+  std::optional<int> wait_status(int options = 0) {
+    const auto give_up = Clock::now() + PATIENCE;
+    while (Clock::now() < give_up) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG | options) == pid) {
+        if (!WIFSTOPPED(status)) exited_ = true;
+        while (read_output(0ms)) {
+        }
+        return status;
+      }
+      read_output(20ms);
+    }
+    return std::nullopt;
+  }
+
+  termios settings() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
+  }
+
+  bool raw_mode() const {
+    const termios now = settings();
+    return (now.c_lflag & (ICANON | ECHO)) == 0 && (now.c_iflag & ICRNL) == 0;
+  }
+
+  // The characters from `column` on, `text`'s length of them, as ASCII.
+  std::string text_at(int row, int column, std::size_t length) const {
+    std::string text;
+    for (int c = column; c < column + static_cast<int>(length) && c <= terminal.columns(); ++c) {
+      const char32_t ch = terminal.cell(row, c).character;
+      text += ch == 0 ? ' ' : ch < 128 ? static_cast<char>(ch) : '?';
+    }
+    return text;
+  }
+  bool shows(int row, int column, std::string_view text) const {
+    return text_at(row, column, text.size()) == text;
+  }
+  bool shows_anywhere(std::string_view text) const {
+    for (int row = 1; row <= terminal.rows(); ++row) {
+      if (text_at(row, 1, static_cast<std::size_t>(terminal.columns())).find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  EmulatedTerminal terminal;
+  termios original{};
+  pid_t pid = -1;
+
+ private:
+  // One read of the program's output, waiting up to `timeout` for it.
+  bool read_output(std::chrono::milliseconds timeout) {
+    if (master_ < 0) {
+      poll(nullptr, 0, static_cast<int>(timeout.count()));  // nothing to read: just let the time pass
+      return false;
+    }
+    pollfd output{master_, POLLIN, 0};
+    if (poll(&output, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    char bytes[4096];
+    const ssize_t n = read(master_, bytes, sizeof bytes);
+    if (n <= 0) return false;
+    terminal.feed({bytes, static_cast<std::size_t>(n)});
+    return true;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  int input_ = -1;
+  bool exited_ = false;
+};
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The title screen as it waits for its key, one row higher than drawn.
+bool title_waits(const ProgramOnTerminal& program) {
+  return program.shows(2, 25, " A  HORSE RACING PROGRAM") && program.shows(23, 26, "PRESS ANY KEY TO CONTINUE");
+}
+
+constexpr std::string_view ONE_RACE =
+    "x"              // the title screen's key
+    "\r"             // the introduction
+    "AQUEDUCT\r"     // track
+    "12/06\r"        // date
+    "3\r"            // race number
+    "SEA BISCUIT\r"  // one horse: name,
+    "10\r"           // races run,
+    "5000\r"         // winnings,
+    "3,2,1\r"        // finishes
+    "N\r"            // no more horses
+    "\r\r\r"         // the three ranking screens
+    "N\r";           // no other race
+
+TEST(ProgramOnTerminal, WaitsInRawModeAndGivesTheTerminalBackAtTheEnd) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  EXPECT_TRUE(program.raw_mode());
+  EXPECT_FALSE(program.terminal.cursor_visible());
+
+  program.type(ONE_RACE);
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+  // The screen keeps the last question, and the cursor shows again.
+  EXPECT_TRUE(program.shows_anywhere("ANOTHER RACE TO HANDICAP (Y/N)"));
+  EXPECT_TRUE(program.terminal.cursor_visible());
+}
+
+TEST(ProgramOnTerminal, TypedKeysAreEditedOnTheLine) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  // Left arrow in two forms, Backspace as DEL, a lone Esc, and a UTF-8 letter
+  // the line ignores.
+  program.type("x\rAQX\x1b[D\x7fU\xc3\xa9" "E\x1bOD");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? AU "); }));
+  program.type("\x1b");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ?    "); }));
+  program.type("BELMONT\r");
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? BELMONT"); }));
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
+}
+
+TEST(ProgramOnTerminal, SigtermGivesTheTerminalBackAndEndsByTheSignal) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  ASSERT_TRUE(program.raw_mode());
+  kill(program.pid, SIGTERM);
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "wait status " << *status;
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+  EXPECT_TRUE(program.terminal.cursor_visible());
+  EXPECT_TRUE(title_waits(program));  // the screen keeps its content
+}
+
+TEST(ProgramOnTerminal, CtrlCEndsTheProgram) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("\x03");
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "wait status " << *status;
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
+TEST(ProgramOnTerminal, TheEndOfTheInputEndsTheProgramWithAFailureStatus) {
+  ProgramOnTerminal program({.input_from_pipe = true});
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("x");
+  program.close_input();
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+  // The key before the end was taken: the introduction stands on the screen.
+  EXPECT_TRUE(program.shows_anywhere("HIT <ENTER> TO START"));
+  EXPECT_TRUE(program.terminal.cursor_visible());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
+TEST(ProgramOnTerminal, AHangUpEndsTheProgram) {
+  for (const bool ignored : {false, true}) {
+    ProgramOnTerminal program({.hangup_ignored = ignored});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+    program.hang_up();
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << "the program did not end, SIGHUP ignored: " << ignored;
+    if (ignored) {
+      // Under nohup the read fails instead: the end of the input.
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "wait status " << *status;
+    }
+  }
+}
+
+TEST(ProgramOnTerminal, ResumingTakesTheTerminalBackAndRedrawsEverything) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  kill(program.pid, SIGSTOP);
+  const auto stopped = program.wait_status(WUNTRACED);
+  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  program.terminal.feed("\x1b[H\x1b[2J");  // forget the screen, to see it drawn again
+  ASSERT_FALSE(title_waits(program));
+  kill(program.pid, SIGCONT);
+  EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
+  EXPECT_TRUE(program.raw_mode());
+  // A stop the program never saw must not make raw mode the settings to go
+  // back to.
+  kill(program.pid, SIGTERM);
+  ASSERT_TRUE(program.wait_status().has_value());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
+// Started as a session leader, the program cannot really stop on Ctrl+Z (the
+// kernel drops a stop for an orphaned process group); it must not be left in
+// the restored terminal settings either.
+TEST(ProgramOnTerminal, CtrlZThatCannotStopLeavesTheProgramRunningInRawMode) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.terminal.feed("\x1b[H\x1b[2J");
+  program.type("\x1a");
+  EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
+  EXPECT_TRUE(program.raw_mode());
+  program.type("x");
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+  kill(program.pid, SIGTERM);
+  ASSERT_TRUE(program.wait_status().has_value());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
+TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeUntilItIsLargeEnough) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60});
+  ASSERT_TRUE(program.show_until([&] {
+    return program.shows(1, 1, "Terminal too small") && program.shows(2, 1, "needs 80 x 25, has 60 x 20");
+  }));
+  program.type("x");  // the program goes on while the notice stands
+  program.resize(30, 100);
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+  EXPECT_FALSE(program.shows_anywhere("Terminal too small"));
+}
+
+}  // namespace
+}  // namespace console::terminal
