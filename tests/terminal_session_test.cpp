@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -65,6 +66,8 @@ class ProgramOnTerminal {
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
       signal(SIGHUP, launch.hangup_ignored ? SIG_IGN : SIG_DFL);
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // the fatal signals below leave no core file
       setenv("LC_ALL", "C.UTF-8", 1);
       execl(HANDICAP_PROGRAM, "handicap", static_cast<char*>(nullptr));
       _exit(127);
@@ -241,6 +244,18 @@ TEST(ProgramOnTerminal, WaitsInRawModeAndGivesTheTerminalBackAtTheEnd) {
   EXPECT_TRUE(program.terminal.cursor_visible());
 }
 
+TEST(ProgramOnTerminal, ARunTimeErrorLeavesItsReportOnTheScreen) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("x\rAQUEDUCT\r12/06\r1E39\r");  // a race number too large to hold
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+  EXPECT_TRUE(program.shows_anywhere("Error 6  at pgm-ctr: "));
+  EXPECT_TRUE(program.terminal.cursor_visible());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
 TEST(ProgramOnTerminal, TypedKeysAreEditedOnTheLine) {
   ProgramOnTerminal program;
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
@@ -255,17 +270,20 @@ TEST(ProgramOnTerminal, TypedKeysAreEditedOnTheLine) {
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
 }
 
-TEST(ProgramOnTerminal, SigtermGivesTheTerminalBackAndEndsByTheSignal) {
-  ProgramOnTerminal program;
-  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
-  ASSERT_TRUE(program.raw_mode());
-  kill(program.pid, SIGTERM);
-  const auto status = program.wait_status();
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "wait status " << *status;
-  EXPECT_TRUE(same_settings(program.settings(), program.original));
-  EXPECT_TRUE(program.terminal.cursor_visible());
-  EXPECT_TRUE(title_waits(program));  // the screen keeps its content
+TEST(ProgramOnTerminal, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    ProgramOnTerminal program;
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+    ASSERT_TRUE(program.raw_mode());
+    kill(program.pid, signal_number);
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << strsignal(signal_number) << ": the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
+        << strsignal(signal_number) << ": wait status " << *status;
+    EXPECT_TRUE(same_settings(program.settings(), program.original)) << strsignal(signal_number);
+    EXPECT_TRUE(program.terminal.cursor_visible()) << strsignal(signal_number);
+    EXPECT_TRUE(title_waits(program)) << strsignal(signal_number);  // the screen keeps its content
+  }
 }
 
 TEST(ProgramOnTerminal, CtrlCEndsTheProgram) {
