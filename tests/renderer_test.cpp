@@ -510,6 +510,13 @@ TEST_F(RendererTest, SessionEndKeepsTheScreenAndResetsTheTerminal) {
   EXPECT_EQ(drawing.terminal.row_text(1).substr(0, 21), repeat(' ', 21)) << "row 1 scrolled away";
 }
 
+TEST(RendererSession, StartTurnsAutowrapOff) {
+  EmulatedTerminal terminal;
+  terminal.feed(Renderer(LineDrawing::utf8).session_start());
+  terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
+  EXPECT_EQ(terminal.take_answers(), "\x1b[?7;2$y");
+}
+
 // Terminals that wrap at once, without waiting for the next character, would
 // scroll when the bottom right cell is written with autowrap on.
 TEST(RendererBottomRightCell, IsWrittenWithAutowrapOffWhateverTurnedItOn) {

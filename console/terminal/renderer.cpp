@@ -11,15 +11,19 @@
 //   CUB     CSI n D           cursor left n cells  (CSI D for one)
 //   CHA     CSI n G           cursor to column n of its row
 //   CR      0x0d              cursor to column 1
-//   LF      0x0a              cursor down one row; only sent right after a CR
-//                             (so an output CR/LF translation changes nothing)
-//                             and never from row 25, except to scroll
+//   LF      0x0a              cursor down one row. To move, only right after
+//                             a CR (so an output CR/LF translation changes
+//                             nothing) and never from the bottom row; to
+//                             scroll, at the bottom of the scrolling region.
 //   BS      0x08              cursor left one cell
 //   SGR     CSI ... m         colours: 0 reset, 5 blink, 30-37 foreground 0-7,
 //                             90-97 foreground 8-15, 40-47 background 0-7.
-//                             Every attribute set starts from an explicit
-//                             "0;fg;bg" once the pen is unknown, and blink off
-//                             is sent the same way rather than as SGR 25.
+//                             Only what changed is sent, except that an
+//                             attribute set while the pen is unknown (at a
+//                             full redraw), or one that turns blink off, goes
+//                             whole as "0;[5;]fg;bg" (no SGR 25, no reliance
+//                             on default colours). CSI 0 m alone before the
+//                             erase of a full redraw and at the session's end.
 //   DECSTBM CSI 1 ; 24 r      scrolling region rows 1-24 (moves the cursor home)
 //           CSI r             scrolling region back to the whole terminal
 //                             (moves the cursor home)
@@ -40,8 +44,9 @@
 //           ESC ( B           ASCII back into G0: before any other character,
 //                             at the end of every frame, at every full redraw
 //                             and at the session's end
-//   DECSC   ESC 7             save the cursor (session end, see below)
-//   DECRC   ESC 8             restore it
+//   DECSC   ESC 7             save the cursor, and
+//   DECRC   ESC 8             restore it: around the region reset at the
+//                             session's end, which must not move the cursor
 //
 // Characters: codes 32-126 go out as themselves; code 205 as U+2550 (E2 95 90),
 // as "q" under DEC special graphics, or as "=", by the LineDrawing chosen;
