@@ -82,7 +82,10 @@ void put_terminal_back(int when) {
       break;
     }
   }
-  if (record.settings_fd >= 0) tcsetattr(record.settings_fd, when, &record.settings);
+  if (record.settings_fd >= 0) {
+    while (tcsetattr(record.settings_fd, when, &record.settings) != 0 && errno == EINTR) {
+    }
+  }
 }
 
 // The final restore outside a handler: the output drains before the settings

@@ -91,7 +91,10 @@ void TerminalSession::enter_raw_mode() {
   raw.c_cc[VMIN] = 1;      // a read returns as soon as one byte is there,
   raw.c_cc[VTIME] = 0;     // with no timer: waiting is done in poll(2)
   // The line's speed, character size and parity are the connection's business.
-  if (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) throw_errno("tcsetattr");
+  // TCSADRAIN waits for output to drain, and a signal may cut the wait short.
+  while (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) {
+    if (errno != EINTR) throw_errno("tcsetattr");
+  }
   // What the driver made of them, to compare with after a resume.
   if (tcgetattr(input_fd_, &raw) != 0) throw_errno("tcgetattr");
   raw_ = raw;
