@@ -169,14 +169,16 @@ class ProgramOnTerminal {
   bool shows(int row, int column, std::string_view text) const {
     return text_at(row, column, text.size()) == text;
   }
-  bool shows_anywhere(std::string_view text) const {
+  // The first row that holds `text`, 0 when none does.
+  int row_showing(std::string_view text) const {
     for (int row = 1; row <= terminal.rows(); ++row) {
       if (text_at(row, 1, static_cast<std::size_t>(terminal.columns())).find(text) != std::string::npos) {
-        return true;
+        return row;
       }
     }
-    return false;
+    return 0;
   }
+  bool shows_anywhere(std::string_view text) const { return row_showing(text) > 0; }
 
   EmulatedTerminal terminal;
   termios original{};
@@ -239,9 +241,13 @@ TEST(ProgramOnTerminal, WaitsInRawModeAndGivesTheTerminalBackAtTheEnd) {
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
   EXPECT_TRUE(same_settings(program.settings(), program.original));
-  // The screen keeps the last question, and the cursor shows again.
-  EXPECT_TRUE(program.shows_anywhere("ANOTHER RACE TO HANDICAP (Y/N)"));
+  // The screen keeps the last question, and the cursor shows again where the
+  // output stopped: at the start of the row below the answer.
+  const int question_row = program.row_showing("ANOTHER RACE TO HANDICAP (Y/N)");
+  ASSERT_GT(question_row, 0);
   EXPECT_TRUE(program.terminal.cursor_visible());
+  EXPECT_EQ(program.terminal.cursor_row(), question_row + 1);
+  EXPECT_EQ(program.terminal.cursor_column(), 1);
 }
 
 TEST(ProgramOnTerminal, ARunTimeErrorLeavesItsReportOnTheScreen) {
@@ -281,8 +287,11 @@ TEST(ProgramOnTerminal, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
         << strsignal(signal_number) << ": wait status " << *status;
     EXPECT_TRUE(same_settings(program.settings(), program.original)) << strsignal(signal_number);
+    // The screen keeps its content; the cursor shows where the title left it.
+    EXPECT_TRUE(title_waits(program)) << strsignal(signal_number);
     EXPECT_TRUE(program.terminal.cursor_visible()) << strsignal(signal_number);
-    EXPECT_TRUE(title_waits(program)) << strsignal(signal_number);  // the screen keeps its content
+    EXPECT_EQ(program.terminal.cursor_row(), 24) << strsignal(signal_number);
+    EXPECT_EQ(program.terminal.cursor_column(), 1) << strsignal(signal_number);
   }
 }
 

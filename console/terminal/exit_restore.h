@@ -13,7 +13,8 @@
 //   SIGXFSZ           restore, then the default action (the program ends)
 //   SIGSEGV (on its own stack) SIGBUS SIGFPE SIGILL SIGABRT SIGSYS
 //                     the same
-//   SIGTSTP           restore, stop; on waking the handler is put back
+//   SIGTSTP           restore, stop; on waking the handler is put back and
+//                     the program told to take the terminal back
 //   SIGCONT, SIGWINCH a flag and a byte down the wake pipe, nothing more
 //
 // There can be one ExitRestore at a time: signal handlers can reach only
