@@ -12,7 +12,8 @@
 // horse table is made of std::array and this target is built with
 // _GLIBCXX_ASSERTIONS, so an index beyond 11 aborts where it happens. The run
 // must end by the answer "N" to the another-race question, by a run-time
-// error, or by running out of keystrokes; libFuzzer's -timeout catches a hang.
+// error (overflow, the only one keys can cause), or by running out of
+// keystrokes; libFuzzer's -timeout catches a hang.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -139,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::get<std::string>(answer[0]) != "N") fail("a normal end follows the answer N");
     if (!screen_shows(console.screen, "ANOTHER RACE TO HANDICAP (Y/N)")) fail("a normal end follows the another-race question");
   } catch (const console::RunTimeError& error) {
+    // Typed numbers are finite and a horse with no races is turned away, so
+    // a number too large for single precision is the one error keys can cause.
+    if (error.number() != console::ErrorNumber::overflow) fail("the only run-time error is overflow (6)");
     console::write_error_report(console.screen, error);
   } catch (const console::InputEnded&) {
     // The keystrokes ran out: the program was waiting for more.
