@@ -232,9 +232,9 @@ void full_session() {
     for (std::size_t h = 0; h < std::size(horses); ++h) {
       const auto& horse = horses[h];
       typist.line(horse[0]).line(horse[1]);
-      if (std::string(horse[1]) != "0") {
-        typist.line(horse[2]).line(std::string(horse[3]) + "," + horse[4] + "," + horse[5]);
-      }
+      // A horse with no races is turned away and the next name asked at once.
+      if (std::string(horse[1]) == "0") continue;
+      typist.line(horse[2]).line(std::string(horse[3]) + "," + horse[4] + "," + horse[5]);
       typist.line(h + 1 < std::size(horses) ? "Y" : "N");
     }
     typist.line("").line("").line("");  // the three ranking screens
@@ -256,7 +256,7 @@ void full_session() {
   }
   display.present(console.screen);  // the frame at the end
   const Traffic& t = display.traffic;
-  std::printf("A full session: two races of seven horses, %zu keystrokes typed, %zu left over; %s\n", typist.typed(),
+  std::printf("A full session: two races of six horses and one turned away, %zu keystrokes typed, %zu left over; %s\n", typist.typed(),
               typist.remaining(), ending);
   std::printf("  %ld frames, %ld writes, %ld bytes: %.1f bytes per frame, largest %ld\n", t.frames, t.writes, t.bytes,
               t.frames ? static_cast<double>(t.bytes) / t.frames : 0.0, t.largest);

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/scripted_keys.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
+#include "handicapper/program_flow.h"
 #include "tests/emulated_terminal.h"
 
 namespace console::terminal {
@@ -388,6 +391,70 @@ TEST_P(RendererSequence, RandomOperationsStayInStep) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererSequence, ::testing::ValuesIn(TERMINAL_KINDS),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the program's own screens ---------------------------------------------
+
+// Types a key only once the program waits for it, so that the screen is
+// presented before every keystroke, as for a person at the keyboard.
+class Typist : public KeystrokeSource {
+ public:
+  Typist& line(const std::string& text) {
+    for (const char c : text) keys_.push_back(Keystroke::character(static_cast<std::uint8_t>(c)));
+    keys_.push_back(Keystroke::character(KEY_ENTER));
+    return *this;
+  }
+  std::optional<Keystroke> poll() override { return std::nullopt; }
+  Keystroke wait() override {
+    if (next_ == keys_.size()) throw InputEnded();
+    return keys_[next_++];
+  }
+
+ private:
+  std::vector<Keystroke> keys_;
+  std::size_t next_ = 0;
+};
+
+// Every frame of a run goes to the emulator and is checked there.
+class CheckedDisplay : public Display {
+ public:
+  explicit CheckedDisplay(const TerminalKind& kind) : drawing_(kind) {}
+  void present(const TextScreen& screen) override {
+    drawing_.screen = screen;
+    drawing_.draw();
+    ++frames;
+    if (const auto difference = drawing_.difference(); difference && !first_failure) {
+      first_failure = "frame " + std::to_string(frames) + ": " + *difference;
+    }
+  }
+  int frames = 0;
+  std::optional<std::string> first_failure;
+
+ private:
+  Drawing drawing_;
+};
+
+TEST_P(RendererSequence, EveryFrameOfARunOfTheProgramShowsTheGrid) {
+  Typist typist;
+  typist.line("x").line("ASCOT").line("12/06").line("5");
+  typist.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("Y");
+  typist.line("RED RUM").line("0");  // turned away, and the next name is asked at once
+  typist.line("NORTHERN DANCER").line("9").line("15250").line("3,2,1").line("Y");
+  typist.line("SEA BISCUIT").line("7").line("8800").line("2,2,2").line("N");
+  typist.line("").line("").line("").line("N");
+  CheckedDisplay display(GetParam());
+  InstantPause pause;
+  Console console(typist, display, pause);
+  try {
+    handicapper::run_program(console);
+  } catch (const InputEnded&) {
+    std::string rows;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) rows += console.screen.row_text(row) + "\n";
+    ADD_FAILURE() << "the run asked for more keys than typed, on:\n" << rows;
+  }
+  display.present(console.screen);
+  EXPECT_GT(display.frames, 50);
+  EXPECT_FALSE(display.first_failure) << *display.first_failure;
+}
 
 // --- what frames cost --------------------------------------------------------
 
