@@ -203,7 +203,8 @@ int soak_process(const std::string& program, long races) {
     const double working = figures.wall_seconds - pause_seconds;
     std::printf("  wall time %.2f s, of which %.2f s outside the pauses (%.0f races per second)\n",
                 figures.wall_seconds, working, static_cast<double>(races) / working);
-    std::printf("  cpu time %.3f s; peak memory (ru_maxrss) %ld KiB\n", figures.cpu_seconds,
+    std::printf("  cpu time %.3f s (%.0f races per cpu second); peak memory (ru_maxrss) %ld KiB\n",
+                figures.cpu_seconds, figures.cpu_seconds > 0 ? static_cast<double>(races) / figures.cpu_seconds : 0.0,
                 figures.peak_memory_kib);
     std::printf("  bytes written per race: %.0f (%lld in all)\n",
                 static_cast<double>(figures.bytes_written) / races, figures.bytes_written);
