@@ -66,23 +66,25 @@ const TerminalKind TERMINAL_KINDS[] = {
 // Draws into an emulator of the given kind and checks what it shows.
 class Drawing {
  public:
-  explicit Drawing(const TerminalKind& kind)
-      : kind_(kind), renderer(kind.line_drawing), terminal(SCREEN_ROWS, SCREEN_WIDTH, kind.line_drawing == LineDrawing::utf8) {
+  explicit Drawing(const TerminalKind& terminal_kind)
+      : kind(terminal_kind),
+        renderer(kind.line_drawing),
+        terminal(SCREEN_ROWS, SCREEN_WIDTH, kind.line_drawing == LineDrawing::utf8) {
     terminal.feed(renderer.session_start());
   }
 
   // Sends the frame for the screen as it stands and returns its bytes.
   std::string draw() {
-    if (kind_.autowrap_forced_on) terminal.feed("\x1b[?7h");
+    if (kind.autowrap_forced_on) terminal.feed("\x1b[?7h");
     std::string bytes = renderer.frame(screen);
     terminal.feed(bytes);
     return bytes;
   }
 
   // Empty when the emulator shows exactly the grid.
-  std::optional<std::string> difference() const { return first_difference(terminal, screen, kind_.line_drawing); }
+  std::optional<std::string> difference() const { return first_difference(terminal, screen, kind.line_drawing); }
 
-  TerminalKind kind_;
+  TerminalKind kind;
   TextScreen screen;
   Renderer renderer;
   EmulatedTerminal terminal;
