@@ -158,8 +158,8 @@ int soak_in_memory(long races) {
               static_cast<double>(session.keystrokes()) / seconds, session.keystrokes(), display.frames);
   std::printf("  bytes written per race: %.0f (%lld in all)\n", static_cast<double>(display.bytes) / races,
               display.bytes);
-  std::printf("  horses turned away: %ld; pause steps counted: %lld\n", session.horses_turned_away(),
-              pause.total_steps);
+  std::printf("  horses turned away: %ld; full fields answered Y: %ld; pause steps counted: %lld\n",
+              session.horses_turned_away(), session.full_fields(), pause.total_steps);
   std::printf("  resident before the run %ld KiB, highest sample %ld KiB; peak (ru_maxrss) %ld KiB\n",
               resident_before, resident_highest, peak_kib());
   std::printf("  growth from 10%% to 100%% of the races: %ld KiB\n", growth);

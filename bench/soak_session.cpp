@@ -175,6 +175,7 @@ void SoakSession::answer(std::string_view row) {
       type_line(pick({"Y", "Y", "  Y", "\"Y\""}));
     } else if (horses_planned_ == 12 && !limit_tried_) {
       limit_tried_ = true;  // the table is full: "Y" is refused
+      ++full_fields_;
       type_line("Y");
     } else {
       type_line("N");

@@ -45,6 +45,8 @@ class SoakSession : public console::KeystrokeSource {
   long races_done() const { return races_done_; }
   long keystrokes() const { return keystrokes_; }
   long horses_turned_away() const { return turned_away_; }
+  // Races whose table was full when "Y" was typed once more.
+  long full_fields() const { return full_fields_; }
 
  private:
   std::uint32_t next_random();
@@ -75,6 +77,7 @@ class SoakSession : public console::KeystrokeSource {
   long races_done_ = 0;
   long keystrokes_ = 0;
   long turned_away_ = 0;
+  long full_fields_ = 0;
 
   // The race being typed.
   int horses_planned_ = 0;
