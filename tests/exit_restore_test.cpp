@@ -1,0 +1,132 @@
+// The one restore: run once whatever calls it, from std::terminate and from a
+// real stack overflow (on the alternate stack), with the settings put back;
+// and the events SIGWINCH and SIGCONT leave for the program.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "console/terminal/exit_restore.h"
+
+namespace console::terminal {
+namespace {
+
+constexpr std::string_view CLOSING = "<closing bytes>";
+
+struct Pipe {
+  Pipe() {
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2");
+  }
+  ~Pipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  std::string drain() const {
+    std::string text;
+    char bytes[256];
+    ssize_t n;
+    while ((n = read(fds[0], bytes, sizeof bytes)) > 0) text.append(bytes, static_cast<std::size_t>(n));
+    return text;
+  }
+  bool readable() const {
+    pollfd p{fds[0], POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST(ExitRestore, RestoresOnceWhoeverAsks) {
+  Pipe output;
+  {
+    ExitRestore restore({.output_fd = output.fds[1]});
+    restore.write_on_exit(CLOSING);
+    EXPECT_EQ(output.drain(), "");
+    restore.restore();
+    restore.restore();
+  }  // and the destructor
+  EXPECT_EQ(output.drain(), CLOSING);
+}
+
+TEST(ExitRestore, PutsTheSettingsBack) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios original{};
+  tcgetattr(slave, &original);
+  {
+    ExitRestore restore({.output_fd = slave});
+    restore.restore_settings_on_exit(slave, original);
+    termios raw = original;
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+  }
+  termios now{};
+  tcgetattr(slave, &now);
+  EXPECT_EQ(now.c_lflag, original.c_lflag);
+  EXPECT_EQ(now.c_iflag, original.c_iflag);
+  EXPECT_EQ(now.c_oflag, original.c_oflag);
+  close(master);
+  close(slave);
+}
+
+TEST(ExitRestore, OneAtATime) {
+  ExitRestore first({});
+  EXPECT_THROW(ExitRestore second({}), std::logic_error);
+}
+
+TEST(ExitRestore, ResizeAndResumeWakeTheProgram) {
+  Pipe wake;
+  ExitRestore restore({.wake_fd = wake.fds[1], .job_control = true, .resize = true});
+  EXPECT_FALSE(wake.readable());
+  raise(SIGWINCH);
+  EXPECT_TRUE(wake.readable());
+  auto events = restore.take_events();
+  EXPECT_TRUE(events.resized);
+  EXPECT_FALSE(events.resumed);
+  raise(SIGCONT);
+  raise(SIGWINCH);
+  events = restore.take_events();
+  EXPECT_TRUE(events.resized && events.resumed);
+  events = restore.take_events();
+  EXPECT_FALSE(events.resized || events.resumed);
+}
+
+TEST(ExitRestoreDeathTest, TerminateRestoresFirst) {
+  EXPECT_EXIT(
+      {
+        ExitRestore restore({.output_fd = 2});
+        restore.write_on_exit(CLOSING);
+        std::terminate();
+      },
+      testing::KilledBySignal(SIGABRT), "<closing bytes>");
+}
+
+volatile bool keep_going = true;
+
+int recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (keep_going) return recurse(depth + 1) + frame[0];
+  return frame[0];
+}
+
+TEST(ExitRestoreDeathTest, AStackOverflowRestoresOnTheAlternateStack) {
+  EXPECT_EXIT(
+      {
+        ExitRestore restore({.output_fd = 2});
+        restore.write_on_exit(CLOSING);
+        recurse(0);
+      },
+      testing::KilledBySignal(SIGSEGV), "<closing bytes>");
+}
+
+}  // namespace
+}  // namespace console::terminal
