@@ -174,11 +174,6 @@ struct ExitRestore::Installed {
 ExitRestore::ExitRestore(const Options& options) {
   const SignalsHeld held;
   if (record.active) throw std::logic_error("the terminal is already taken");
-  record = Record{};
-  record.active = 1;
-  record.output_fd = options.output_fd;
-  record.wake_fd = options.wake_fd;
-
   alternate_stack_ = std::make_unique<char[]>(ALTERNATE_STACK_SIZE);
   stack_t stack{};
   stack.ss_sp = alternate_stack_.get();
@@ -186,6 +181,10 @@ ExitRestore::ExitRestore(const Options& options) {
   if (sigaltstack(&stack, &previous_stack_) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaltstack");
   }
+  record = Record{};
+  record.active = 1;
+  record.output_fd = options.output_fd;
+  record.wake_fd = options.wake_fd;
 
   auto install = [this](int signal_number, const struct sigaction& action) {
     struct sigaction previous {};
