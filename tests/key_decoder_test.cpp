@@ -105,6 +105,8 @@ TEST(KeyDecoder, CursorAndEditingKeysInEveryForm) {
         key(KeyCode::end), key(KeyCode::end)}},
       {"\x1b[2~\x1b[2;5~\x1b[2$", {key(KeyCode::insert), key(KeyCode::insert), key(KeyCode::insert)}},
       {"\x1b[3~\x1b[3;2~\x1b[3^", {key(KeyCode::delete_key), key(KeyCode::delete_key), key(KeyCode::delete_key)}},
+      // The keypad left in application mode still types.
+      {"\x1bOM\x1bOq\x1bOk\x1bOX\x1bOy", {ENTER, ch('1'), ch('+'), ch('='), ch('9')}},
       {"\x1b[5~\x1b[6~\x1b[5;3~\x1b[6$",
        {key(KeyCode::page_up), key(KeyCode::page_down), key(KeyCode::page_up), key(KeyCode::page_down)}},
   });

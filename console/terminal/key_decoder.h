@@ -12,6 +12,8 @@
 //   ESC [ ... final, ESC O final            the key named by the sequence
 //   ESC [ [ A-E                             F1-F5 (Linux console)
 //   ESC [ n $, n ^, n @                     rxvt's shifted / control keys
+//   ESC O M, ESC O X, ESC O j-y             the keypad in application mode:
+//                                           Enter, "=", "*+,-./0123456789"
 //   ESC [ 200 ~, ESC [ 201 ~                nothing: the pasted text between
 //                                           them arrives as typed characters
 //   ESC followed by a key                   one key without a character (Alt+key)
