@@ -235,6 +235,12 @@ TEST(ProgramOnTerminal, WaitsInRawModeAndGivesTheTerminalBackAtTheEnd) {
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
   EXPECT_TRUE(program.raw_mode());
   EXPECT_FALSE(program.terminal.cursor_visible());
+  // The double rules in UTF-8 and the white title line between them.
+  EXPECT_EQ(program.terminal.cell(7, 16).character, U'\u2550');
+  EXPECT_EQ(program.terminal.cell(9, 65).character, U'\u2550');
+  EXPECT_EQ(program.terminal.cell(8, 18).foreground, 15);
+  EXPECT_EQ(program.terminal.cell(8, 18).background, 0);
+  EXPECT_EQ(program.terminal.cell(2, 26).foreground, 7);
 
   program.type(ONE_RACE);
   const auto status = program.wait_status();
