@@ -18,6 +18,7 @@
 #include "console/keyboard.h"
 #include "console/scripted_keys.h"
 #include "console/text_screen.h"
+#include "screen_rows.h"
 
 namespace handicapper::testing {
 
@@ -94,12 +95,7 @@ struct ScriptedConsole {
   console::Console console{answers, display, pauses};
 };
 
-// A row without its trailing blanks.
-inline std::string trimmed_row(const console::TextScreen& screen, int row) {
-  std::string text = screen.row_text(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using console::testing::trimmed_row;
 
 // The `length` characters of a row from `column` on.
 inline std::string text_at(const console::TextScreen& screen, int row, int column, std::size_t length) {

@@ -7,6 +7,7 @@
 #include "console/line_input.h"
 #include "console/run_time_error.h"
 #include "console/scripted_keys.h"
+#include "screen_rows.h"
 
 namespace console {
 namespace {
@@ -16,11 +17,7 @@ constexpr Keystroke BACKSPACE = Keystroke::character(KEY_BACKSPACE);
 constexpr Keystroke ESC = Keystroke::character(KEY_ESC);
 constexpr Keystroke ENTER = Keystroke::character(KEY_ENTER);
 
-std::string trimmed_row(const TextScreen& screen, int row) {
-  std::string text = screen.row_text(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using testing::trimmed_row;
 
 // A console on a script, with the cursor placed where a prompt left it.
 struct Typing {

@@ -6,18 +6,14 @@
 
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
+#include "screen_rows.h"
 
 namespace console {
 namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
-// The row's text without its trailing blanks, for short readable expectations.
-std::string trimmed_row(const TextScreen& screen, int row) {
-  std::string text = screen.row_text(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using testing::trimmed_row;
 
 struct Position {
   int row;
