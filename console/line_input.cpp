@@ -1,6 +1,8 @@
 // The line editor, the text and number items of a typed line, and wait_keys.
 #include "console/line_input.h"
 
+#include <new>
+
 #include "console/number_reader.h"
 #include "console/run_time_error.h"
 
@@ -125,7 +127,11 @@ std::vector<InputValue> input_values(Console& console, std::span<const ItemKind>
   const std::string line = edit_line(console);
   screen.set_cursor_visible(was_visible);
   screen.new_line();
-  return take_items(line, kinds);
+  try {
+    return take_items(line, kinds);
+  } catch (const std::bad_alloc&) {
+    error_stop(ErrorNumber::out_of_text_room, error_site::text_item);
+  }
 }
 
 std::string input_text(Console& console) {
@@ -147,7 +153,11 @@ std::array<Single, 3> input_three_numbers(Console& console) {
 std::string wait_keys(Console& console, int count) {
   if (count < 0) error_stop(ErrorNumber::invalid_operation, error_site::wait_keys_count);
   std::string keys;
-  for (int i = 0; i < count; ++i) keys.push_back(static_cast<char>(console.take_key().code));
+  try {
+    for (int i = 0; i < count; ++i) keys.push_back(static_cast<char>(console.take_key().code));
+  } catch (const std::bad_alloc&) {
+    error_stop(ErrorNumber::out_of_text_room, error_site::wait_keys_text);
+  }
   return keys;
 }
 

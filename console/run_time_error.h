@@ -27,6 +27,7 @@ inline constexpr int wait_keys_count = 103;
 inline constexpr int number_item = 104;
 inline constexpr int print_number = 105;
 inline constexpr int text_item = 106;
+inline constexpr int wait_keys_text = 107;
 }  // namespace error_site
 
 class RunTimeError : public std::exception {
