@@ -96,6 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<Keystroke> whole = decode({{stream, milliseconds{0}}});
   if (whole.size() > stream.size()) fail("no more keystrokes than bytes");
+  // Plain printable text is typed as it stands, one keystroke per byte.
+  if (std::all_of(stream.begin(), stream.end(), [](char c) { return c >= 32 && c <= 126; })) {
+    if (whole.size() != stream.size()) fail("one keystroke per printable byte");
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+      if (whole[i] != Keystroke::character(static_cast<std::uint8_t>(stream[i]))) fail("printable bytes are their characters");
+    }
+  }
 
   std::vector<Read> single_bytes;
   for (std::size_t i = 0; i < stream.size(); ++i) single_bytes.push_back({stream.substr(i, 1), milliseconds{0}});
