@@ -198,10 +198,16 @@ void KeyDecoder::in_csi(std::uint8_t byte) {
     end_csi(byte);
   } else {
     // A control byte or a non-ASCII byte: the sequence was cut short.
-    deliver_special(KeyCode::other);
-    to_ground();
-    add(byte);
+    cut_short(byte);
   }
+}
+
+// The sequence or character in progress was cut short by `byte`: it ends as
+// one key without a character, and `byte` is decoded afresh.
+void KeyDecoder::cut_short(std::uint8_t byte) {
+  deliver_special(KeyCode::other);
+  to_ground();
+  add(byte);
 }
 
 void KeyDecoder::end_csi(std::uint8_t final_byte) {
@@ -227,9 +233,7 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
 
 void KeyDecoder::in_linux_function(std::uint8_t byte) {
   if (byte < 0x20 || byte >= DEL) {
-    deliver_special(KeyCode::other);
-    to_ground();
-    add(byte);
+    cut_short(byte);
     return;
   }
   constexpr KeyCode LINUX_F1_F5[] = {KeyCode::f1, KeyCode::f2, KeyCode::f3, KeyCode::f4, KeyCode::f5};
@@ -244,9 +248,7 @@ void KeyDecoder::in_ss3(std::uint8_t byte) {
   } else if (is_final(byte)) {
     end_ss3(byte);
   } else {
-    deliver_special(KeyCode::other);
-    to_ground();
-    add(byte);
+    cut_short(byte);
   }
 }
 
@@ -297,9 +299,7 @@ void KeyDecoder::start_utf8(std::uint8_t lead) {
 
 void KeyDecoder::in_utf8(std::uint8_t byte) {
   if (byte < next_low_ || byte > next_high_) {
-    deliver_special(KeyCode::other);
-    to_ground();
-    add(byte);
+    cut_short(byte);
     return;
   }
   character_ = (character_ << 6) | (byte & 0x3f);

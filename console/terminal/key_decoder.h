@@ -92,6 +92,7 @@ class KeyDecoder {
   void deliver(Keystroke key);
   void deliver_special(KeyCode code) { deliver(Keystroke::special(code)); }
   void to_ground();
+  void cut_short(std::uint8_t byte);
 
   std::deque<Keystroke> keys_;
   State state_ = State::ground;
