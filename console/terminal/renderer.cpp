@@ -158,14 +158,14 @@ bool Renderer::is_line_graphic(std::uint8_t code) const {
   return line_drawing_ == LineDrawing::dec_graphics && code == DOUBLE_LINE;
 }
 
-void Renderer::use_line_graphics(bool on, std::string& out) {
-  if (terminal_.line_graphics == on) return;
-  out += on ? G0_LINE_GRAPHICS : G0_ASCII;
+std::string_view Renderer::use_line_graphics(bool on) {
+  if (terminal_.line_graphics == on) return {};
   terminal_.line_graphics = on;
+  return on ? G0_LINE_GRAPHICS : G0_ASCII;
 }
 
-void Renderer::set_pen(Attribute attribute, std::string& out) {
-  if (terminal_.pen == attribute.bits) return;
+std::string Renderer::set_pen(Attribute attribute) {
+  if (terminal_.pen == attribute.bits) return {};
   std::string params;
   auto add = [&params](const std::string& p) {
     if (!params.empty()) params += ';';
@@ -185,10 +185,11 @@ void Renderer::set_pen(Attribute attribute, std::string& out) {
     if (attribute.foreground() != old.foreground()) add(foreground_sgr(attribute.foreground()));
     if (attribute.background() != old.background()) add(background_sgr(attribute.background()));
   }
-  out += CSI;
-  out += params;
-  out += 'm';
   terminal_.pen = attribute.bits;
+  std::string sgr(CSI);
+  sgr += params;
+  sgr += 'm';
+  return sgr;
 }
 
 // The bytes that move the cursor forward on its row by writing again the
@@ -210,9 +211,9 @@ std::optional<std::string> Renderer::rewrite_to(int column, const TextScreen& sc
   return s;
 }
 
-void Renderer::move_to(int row, int column, const TextScreen& screen, std::string& out) {
+std::string Renderer::move_to(int row, int column, const TextScreen& screen) {
   TerminalState& t = terminal_;
-  if (t.row == row && t.column == column && !t.at_right_edge) return;
+  if (t.row == row && t.column == column && !t.at_right_edge) return {};
 
   std::string best = cursor_position(row, column);
   if (t.row != 0) {
@@ -251,15 +252,15 @@ void Renderer::move_to(int row, int column, const TextScreen& screen, std::strin
   }
   // A rewrite passes over cells in the pen and character set already in use,
   // so it changes neither; every other candidate is a pure cursor move.
-  out += best;
   t.row = row;
   t.column = column;
   t.at_right_edge = false;
+  return best;
 }
 
-void Renderer::paint(int row, int column, const Cell& cell, std::string& out) {
-  set_pen(cell.attribute, out);
-  use_line_graphics(is_line_graphic(cell.code), out);
+std::string Renderer::paint(int row, int column, const Cell& cell) {
+  std::string out = set_pen(cell.attribute);
+  out += use_line_graphics(is_line_graphic(cell.code));
   if (row == SCREEN_ROWS && column == SCREEN_WIDTH) out += AUTOWRAP_OFF;
   out += glyph(cell.code);
   shown_[row - 1][column - 1] = ShownCell{cell.code, cell.attribute.bits};
@@ -268,13 +269,14 @@ void Renderer::paint(int row, int column, const Cell& cell, std::string& out) {
   } else {
     terminal_.at_right_edge = true;
   }
+  return out;
 }
 
-void Renderer::start_full_redraw(std::string& out) {
+std::string Renderer::start_full_redraw() {
   // Re-assert the modes the diffing depends on, since after a suspend or a
   // resize another program may have changed them; then clear, in the
   // terminal's own colours, whatever lies outside the grid.
-  out += ATTRIBUTES_RESET;
+  std::string out(ATTRIBUTES_RESET);
   out += AUTOWRAP_OFF;
   out += SCROLL_REGION_RESET;
   out += G0_ASCII;
@@ -284,6 +286,7 @@ void Renderer::start_full_redraw(std::string& out) {
   terminal_.row = 1;  // the scrolling region reset moved the cursor home
   terminal_.column = 1;
   drawn_ = true;
+  return out;
 }
 
 // How many cells of rows 1-24 would have to be painted if what the terminal
@@ -302,12 +305,12 @@ int Renderer::cells_to_paint(const TextScreen& screen, int shift) const {
   return count;
 }
 
-void Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled, std::string& out) {
-  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(SCROLL_ROWS)) return;
+std::string Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled) {
+  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(SCROLL_ROWS)) return {};
   const int rows = static_cast<int>(scrolled);
-  if (cells_to_paint(screen, rows) + rows + SCROLL_OVERHEAD >= cells_to_paint(screen, 0)) return;
+  if (cells_to_paint(screen, rows) + rows + SCROLL_OVERHEAD >= cells_to_paint(screen, 0)) return {};
 
-  out += SCROLL_REGION_ROWS;
+  std::string out(SCROLL_REGION_ROWS);
   out += cursor_position(SCROLL_ROWS, 1);
   out.append(static_cast<std::size_t>(rows), '\n');
   out += SCROLL_REGION_RESET;
@@ -317,14 +320,15 @@ void Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolle
 
   std::move(shown_.begin() + rows, shown_.begin() + SCROLL_ROWS, shown_.begin());
   for (int row = SCROLL_ROWS - rows; row < SCROLL_ROWS; ++row) shown_[row].fill(ShownCell{});
+  return out;
 }
 
 std::string Renderer::frame(const TextScreen& screen) {
   std::string out;
   if (!drawn_) {
-    start_full_redraw(out);
+    out += start_full_redraw();
   } else if (screen.scroll_count() > shown_scroll_count_) {
-    scroll_if_cheaper(screen, screen.scroll_count() - shown_scroll_count_, out);
+    out += scroll_if_cheaper(screen, screen.scroll_count() - shown_scroll_count_);
   }
   shown_scroll_count_ = screen.scroll_count();
 
@@ -339,16 +343,16 @@ std::string Renderer::frame(const TextScreen& screen) {
     for (int column = 1; column <= SCREEN_WIDTH; ++column) {
       const Cell& cell = screen.cell(row, column);
       if (shown_[row - 1][column - 1] == ShownCell{cell.code, cell.attribute.bits}) continue;
-      move_to(row, column, screen, out);
-      paint(row, column, cell, out);
+      out += move_to(row, column, screen);
+      out += paint(row, column, cell);
     }
   }
-  use_line_graphics(false, out);
+  out += use_line_graphics(false);
 
   const bool at_cursor = terminal_.row == screen.cursor_row() && terminal_.column == screen.cursor_column();
   // At the right edge after writing column 80 the cursor already shows in
   // column 80; it is moved properly before anything is written there.
-  if (!(at_cursor && terminal_.at_right_edge)) move_to(screen.cursor_row(), screen.cursor_column(), screen, out);
+  if (!(at_cursor && terminal_.at_right_edge)) out += move_to(screen.cursor_row(), screen.cursor_column(), screen);
   if (screen.cursor_visible() && terminal_.cursor_visible != true) {
     out += CURSOR_SHOW;
     terminal_.cursor_visible = true;
