@@ -579,6 +579,34 @@ TEST_F(RendererTest, SessionEndKeepsTheScreenAndResetsTheTerminal) {
   EXPECT_EQ(drawing.terminal.row_text(1).substr(0, 21), repeat(' ', 21)) << "row 1 scrolled away";
 }
 
+// The notice goes over a drawn frame on a terminal that has just shrunk.
+TEST(RendererSizeNotice, StandsAloneOnACleanedTerminal) {
+  Drawing drawing(TERMINAL_KINDS[0]);
+  drawing.screen.set_color(14, 1);
+  drawing.screen.cls();
+  fill_screen(drawing.screen);
+  drawing.screen.set_cursor_visible(true);
+  drawing.draw();
+  drawing.terminal.resize(20, 60);
+  drawing.terminal.feed(drawing.renderer.size_notice(60, 20));
+
+  EXPECT_EQ(drawing.terminal.row_text(1), "Terminal too small" + repeat(' ', 42));
+  EXPECT_EQ(drawing.terminal.row_text(2), "needs 80 x 25, has 60 x 20" + repeat(' ', 34));
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(drawing.terminal.row_text(row), repeat(' ', 60)) << "row " << row;
+  for (const auto& [row, column] : {std::pair{1, 1}, {2, 26}, {20, 60}}) {
+    const TerminalCell cell = drawing.terminal.cell(row, column);
+    EXPECT_EQ(cell.foreground, DEFAULT_COLOUR) << row << "," << column;
+    EXPECT_EQ(cell.background, DEFAULT_COLOUR) << row << "," << column;
+  }
+  EXPECT_FALSE(drawing.terminal.cursor_visible());
+
+  // Once the terminal is large enough again the grid comes back whole.
+  drawing.terminal.resize(SCREEN_ROWS, SCREEN_WIDTH);
+  drawing.renderer.invalidate();
+  drawing.draw();
+  EXPECT_SHOWN(drawing);
+}
+
 TEST(RendererSession, StartTurnsAutowrapOff) {
   EmulatedTerminal terminal;
   terminal.feed(Renderer(LineDrawing::utf8).session_start());

@@ -1,10 +1,15 @@
 // Renderer: the bytes that make a terminal show the TextScreen, keeping a copy
 // of what the terminal shows and sending only the cells that differ from it.
 //
-// Every control sequence this file emits (ESC is 0x1b, CSI is ESC [):
+// Every control sequence this file emits (ESC is 0x1b, CSI is ESC [), in
+// frames, at the session's start and end, and in the notice shown on a
+// terminal too small for the grid:
 //
 //   CUP     CSI row ; col H   cursor to row, column (CSI row H for column 1,
-//                             CSI H for the top left corner)
+//                             CSI H for the top left corner). The notice
+//                             places each of its lines this way, so that
+//                             neither wrapping nor a narrow terminal shifts
+//                             them.
 //   CUU     CSI n A           cursor up n rows     (CSI A for one)
 //   CUD     CSI n B           cursor down n rows   (CSI B for one)
 //   CUF     CSI n C           cursor right n cells (CSI C for one)
@@ -23,20 +28,23 @@
 //                             full redraw), or one that turns blink off, goes
 //                             whole as "0;[5;]fg;bg" (no SGR 25, no reliance
 //                             on default colours). CSI 0 m alone before the
-//                             erase of a full redraw and at the session's end.
+//                             erase of a full redraw or of the notice, and at
+//                             the session's end.
 //   DECSTBM CSI 1 ; 24 r      scrolling region rows 1-24 (moves the cursor home)
 //           CSI r             scrolling region back to the whole terminal
 //                             (moves the cursor home)
 //   ED      CSI 2 J           erase the whole terminal; sent only at a full
-//                             redraw, after SGR 0, so that what lies outside
-//                             the grid is cleared in the terminal's own colours
+//                             redraw and before the notice, after SGR 0, so
+//                             that what lies outside the grid is cleared in
+//                             the terminal's own colours
 //   DECAWM  CSI ? 7 l         autowrap off: writing column 80 leaves the cursor
 //                             there. Sent at the session's start, at every
 //                             full redraw, and again right before the bottom
 //                             right cell, which can then never scroll the
 //                             terminal even if something turned autowrap on.
 //           CSI ? 7 h         autowrap on (at the session's end)
-//   DECTCEM CSI ? 25 l        hide the cursor (at the start of the frame)
+//   DECTCEM CSI ? 25 l        hide the cursor (at the start of the frame, and
+//                             for the notice)
 //           CSI ? 25 h        show the cursor (at the end of the frame)
 //   SCS     ESC ( 0           DEC special graphics into G0: "q" is a horizontal
 //                             line. Only with LineDrawing::dec_graphics, around
@@ -116,6 +124,18 @@ std::string background_sgr(int colour) { return std::to_string(40 + colour); }
 Renderer::Renderer(LineDrawing line_drawing) : line_drawing_(line_drawing) {}
 
 void Renderer::invalidate() { drawn_ = false; }
+
+std::string Renderer::size_notice(int columns, int rows) const {
+  std::string text(ATTRIBUTES_RESET);
+  text += CURSOR_HIDE;
+  text += cursor_position(1, 1);
+  text += ERASE_ALL;
+  text += "Terminal too small";
+  text += cursor_position(2, 1);
+  text += "needs " + std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_ROWS);
+  text += ", has " + std::to_string(columns) + " x " + std::to_string(rows);
+  return text;
+}
 
 std::string Renderer::session_start() const { return std::string(AUTOWRAP_OFF); }
 

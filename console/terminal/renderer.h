@@ -32,6 +32,12 @@ class Renderer {
   // over the grid): the next frame draws everything.
   void invalidate();
 
+  // What stands on a terminal too small for the grid, in place of a frame:
+  // the size needed and the size there is, at the top left of a cleared
+  // terminal in its default colours, with the cursor hidden. Whatever the
+  // terminal showed is gone, so invalidate() belongs with it.
+  std::string size_notice(int columns, int rows) const;
+
   // Sent once when the session takes the terminal (autowrap off and the like).
   std::string session_start() const;
   // Sent at every exit: attributes reset, autowrap on, cursor shown, the
