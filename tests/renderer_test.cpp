@@ -579,6 +579,30 @@ TEST_F(RendererTest, SessionEndKeepsTheScreenAndResetsTheTerminal) {
   EXPECT_EQ(drawing.terminal.row_text(1).substr(0, 21), repeat(' ', 21)) << "row 1 scrolled away";
 }
 
+// Each of the grid's colours shows as the colour of that name, whatever
+// number the terminal's palette gives it.
+TEST(RendererPalette, EveryForegroundAndBackgroundShowsAsItsColour) {
+  Drawing drawing(TERMINAL_KINDS[0]);
+  drawing.screen.cls();
+  for (int colour = 0; colour < 16; ++colour) {
+    drawing.screen.set_color(colour, 0);
+    drawing.screen.put_char('F');
+    if (colour < 8) {
+      drawing.screen.set_color(7, colour);
+      drawing.screen.put_char('B');
+    }
+  }
+  drawing.draw();
+  int column = 1;
+  for (int colour = 0; colour < 16; ++colour) {
+    const std::string_view name = GRID_COLOUR_NAMES[static_cast<std::size_t>(colour)];
+    EXPECT_EQ(terminal_colour_name(drawing.terminal.cell(1, column++).foreground), name) << "foreground " << colour;
+    if (colour < 8) {
+      EXPECT_EQ(terminal_colour_name(drawing.terminal.cell(1, column++).background), name) << "background " << colour;
+    }
+  }
+}
+
 // The notice goes over a drawn frame on a terminal that has just shrunk.
 TEST(RendererSizeNotice, StandsAloneOnACleanedTerminal) {
   Drawing drawing(TERMINAL_KINDS[0]);

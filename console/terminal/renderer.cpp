@@ -22,7 +22,9 @@
 //                             scroll, at the bottom of the scrolling region.
 //   BS      0x08              cursor left one cell
 //   SGR     CSI ... m         colours: 0 reset, 5 blink, 30-37 foreground 0-7,
-//                             90-97 foreground 8-15, 40-47 background 0-7.
+//                             90-97 foreground 8-15, 40-47 background 0-7,
+//                             each colour by the terminal's palette order
+//                             (the grid's blue, 1, goes out as 34).
 //                             Only what changed is sent, except that an
 //                             attribute set while the pen is unknown (at a
 //                             full redraw), or one that turns blink off, goes
@@ -113,11 +115,26 @@ void keep_shorter(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
+// The grid numbers its colours as the PC palette does (1 blue, 2 green,
+// 4 red, 6 brown), SGR as terminals do (1 red, 2 green, 4 blue, 3 the dark
+// yellow shown for brown); the bright eight follow the dark ones in both.
+constexpr int TERMINAL_COLOUR[8] = {
+    0,  // black
+    4,  // blue
+    2,  // green
+    6,  // cyan
+    1,  // red
+    5,  // magenta
+    3,  // brown
+    7,  // light grey
+};
+
 std::string foreground_sgr(int colour) {
-  return std::to_string(colour < 8 ? 30 + colour : 90 + (colour - 8));
+  const int terminal_colour = TERMINAL_COLOUR[colour % 8];
+  return std::to_string(colour < 8 ? 30 + terminal_colour : 90 + terminal_colour);
 }
 
-std::string background_sgr(int colour) { return std::to_string(40 + colour); }
+std::string background_sgr(int colour) { return std::to_string(40 + TERMINAL_COLOUR[colour]); }
 
 }  // namespace
 
