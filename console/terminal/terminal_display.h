@@ -13,10 +13,6 @@
 
 namespace console::terminal {
 
-// What stands on a terminal too small for the grid: the size needed and the
-// size there is.
-std::string size_notice(TerminalSize size);
-
 class TerminalDisplay : public Display {
  public:
   TerminalDisplay(TerminalSession& session, Renderer& renderer) : session_(session), renderer_(renderer) {}
