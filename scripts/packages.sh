@@ -2,18 +2,24 @@
 # are there, installing them when run as root, or stops naming what is missing.
 
 # Package -> a file or command that shows it is installed.
-handicap_needs=(
+# What building the program needs; ensure_packages always checks these.
+program_needs=(
   "cmake:command:cmake"
   "g++:command:g++"
   "ninja-build:command:ninja"
+)
+# What the tests need on top: pass "${test_needs[@]}" to ensure_packages.
+test_needs=(
   "pkg-config:command:pkg-config"
   "libgtest-dev:file:/usr/include/gtest/gtest.h"
   "libvterm-dev:file:/usr/include/vterm.h"
 )
 
+# ensure_packages [package:command|file:probe ...]
+# Checks program_needs and the entries given.
 ensure_packages() {
   local missing=() entry package kind probe
-  for entry in "${handicap_needs[@]}" "$@"; do
+  for entry in "${program_needs[@]}" "$@"; do
     IFS=: read -r package kind probe <<<"$entry"
     case "$kind" in
       command) command -v "$probe" >/dev/null 2>&1 || missing+=("$package") ;;
