@@ -73,7 +73,7 @@ Decimal decimal_of(Binary binary) {
   } else {
     denominator.shift_left(-twos);
   }
-  SmallQuotient scaled = divide(numerator, denominator);
+  SmallQuotient scaled = small_quotient(numerator, denominator);
   if (scaled.quotient >= DIGITS_CARRIED) {
     // The estimate was one low: one digit too many, dropped into the remainder.
     scaled.remainder = remainder_after_dropping(scaled.quotient % 10, 10, scaled.remainder);
