@@ -114,7 +114,7 @@ std::vector<InputValue> take_items(std::string_view line, std::span<const ItemKi
     }
   }
   // The overflow is reported once the whole line has been taken apart.
-  if (too_large) error_stop(ErrorNumber::overflow, error_site::number_item);
+  if (too_large) error_stop(ErrorNumber::overflow, error_site::NUMBER_ITEM);
   return values;
 }
 
@@ -130,7 +130,7 @@ std::vector<InputValue> input_values(Console& console, std::span<const ItemKind>
   try {
     return take_items(line, kinds);
   } catch (const std::bad_alloc&) {
-    error_stop(ErrorNumber::out_of_text_room, error_site::text_item);
+    error_stop(ErrorNumber::out_of_text_room, error_site::TEXT_ITEM);
   }
 }
 
@@ -151,12 +151,12 @@ std::array<Single, 3> input_three_numbers(Console& console) {
 }
 
 std::string wait_keys(Console& console, int count) {
-  if (count < 0) error_stop(ErrorNumber::invalid_operation, error_site::wait_keys_count);
+  if (count < 0) error_stop(ErrorNumber::invalid_operation, error_site::WAIT_KEYS_COUNT);
   std::string keys;
   try {
     for (int i = 0; i < count; ++i) keys.push_back(static_cast<char>(console.take_key().code));
   } catch (const std::bad_alloc&) {
-    error_stop(ErrorNumber::out_of_text_room, error_site::wait_keys_text);
+    error_stop(ErrorNumber::out_of_text_room, error_site::WAIT_KEYS_TEXT);
   }
   return keys;
 }

@@ -21,13 +21,13 @@ enum class ErrorNumber : int {
 // Location numbers name the place in the program where an error arose. The
 // console uses 100-199, the handicapper 200-299; each place has its own.
 namespace error_site {
-inline constexpr int locate = 101;
-inline constexpr int set_color = 102;
-inline constexpr int wait_keys_count = 103;
-inline constexpr int number_item = 104;
-inline constexpr int print_number = 105;
-inline constexpr int text_item = 106;
-inline constexpr int wait_keys_text = 107;
+inline constexpr int LOCATE = 101;
+inline constexpr int SET_COLOR = 102;
+inline constexpr int WAIT_KEYS_COUNT = 103;
+inline constexpr int NUMBER_ITEM = 104;
+inline constexpr int PRINT_NUMBER = 105;
+inline constexpr int TEXT_ITEM = 106;
+inline constexpr int WAIT_KEYS_TEXT = 107;
 }  // namespace error_site
 
 class RunTimeError : public std::exception {

@@ -55,7 +55,7 @@ void form_composite_scores(HorseTable& horses) {
   const auto last = static_cast<std::size_t>(horses.last_horse);
   for (std::size_t i = 0; i <= last; ++i) {
     const Extended product = Extended{horses.finish_factor[i]} * horses.dollars_per_race[i];
-    horses.composite_score[i] = console::store_single(product, error_site::composite_score_store);
+    horses.composite_score[i] = console::store_single(product, error_site::COMPOSITE_SCORE_STORE);
   }
 }
 

@@ -153,8 +153,8 @@ TEST(HorseEntry, QuotientTooLargeToStoreStopsWithOverflow) {
     int location;
   };
   const std::vector<Case> cases = {
-      {{"HUGE PURSE", "1E-30", "1E30", "0"}, error_site::dollars_per_race_store},
-      {{"HUGE FORM", "1E-30", "0", "1E10"}, error_site::finish_factor_store},
+      {{"HUGE PURSE", "1E-30", "1E30", "0"}, error_site::DOLLARS_PER_RACE_STORE},
+      {{"HUGE FORM", "1E-30", "0", "1E10"}, error_site::FINISH_FACTOR_STORE},
   };
   for (const Case& c : cases) {
     Entry entry;

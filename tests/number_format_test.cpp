@@ -152,7 +152,7 @@ TEST(PrintNumber, NonFiniteValueIsErrorSixAndWritesNothing) {
       ADD_FAILURE() << "no error for " << value;
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number(), ErrorNumber::overflow);
-      EXPECT_EQ(error.location(), error_site::print_number);
+      EXPECT_EQ(error.location(), error_site::PRINT_NUMBER);
     }
     EXPECT_EQ(screen.revision(), revision);
     EXPECT_EQ(screen.cursor_row(), 3);

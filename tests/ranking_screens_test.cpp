@@ -110,7 +110,7 @@ TEST(RankingScreens, CompositeTooLargeToStoreStopsBeforeAnyScreen) {
     ADD_FAILURE() << "the product was stored";
   } catch (const console::RunTimeError& error) {
     EXPECT_EQ(error.number(), console::ErrorNumber::overflow);
-    EXPECT_EQ(error.location(), error_site::composite_score_store);
+    EXPECT_EQ(error.location(), error_site::COMPOSITE_SCORE_STORE);
   }
   EXPECT_EQ(trimmed_row(run.console.screen, 1), "ENTRY STILL SHOWN");
   EXPECT_TRUE(run.answers.waits.empty());
