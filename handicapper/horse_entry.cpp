@@ -1,12 +1,12 @@
-// The horse entry: the five prompts per horse, the reject rule, the two
-// measures of an accepted horse, and the more-horses question.
+// The horse entry: the five prompts per horse, the reject rule, the measures and the more-horses question.
 #include "handicapper/horse_entry.h"
 
 #include <string_view>
 
+#include "console/extended.h"
 #include "console/line_input.h"
 #include "handicapper/error_sites.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/screen_pieces.h"
 
 namespace handicapper {
 

@@ -8,7 +8,8 @@
 #include "console/run_time_error.h"
 #include "handicapper/error_sites.h"
 #include "handicapper/horse_entry.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/race_data.h"
+#include "handicapper/screen_pieces.h"
 #include "tests/handicapper_screens.h"
 
 namespace handicapper {
