@@ -5,9 +5,8 @@
 #include <array>
 #include <string>
 
-#include "console/line_input.h"
+#include "console/line_items.h"
 #include "console/run_time_error.h"
-#include "console/scripted_keys.h"
 
 namespace console {
 namespace {
@@ -83,19 +82,6 @@ TEST(NumberItems, TooLargeIsErrorSixAfterTheWholeLine) {
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number(), ErrorNumber::overflow);
   }
-}
-
-TEST(InputValues, NumberTooLargeEndsAfterTheNewLine) {
-  ScriptedKeys keys;
-  keys.type("1E39\r");
-  QuietDisplay display;
-  InstantPause pause;
-  Console console(keys, display, pause);
-  console.screen.cls();
-  console.screen.locate(3, 57);
-  EXPECT_THROW(input_number(console), RunTimeError);
-  EXPECT_EQ(console.screen.cursor_row(), 4);
-  EXPECT_EQ(console.screen.cursor_column(), 1);
 }
 
 }  // namespace
