@@ -5,6 +5,7 @@
 
 #include "console/extended.h"
 #include "console/run_time_error.h"
+#include "tests/support/run_time_errors.h"
 
 namespace console {
 namespace {
@@ -17,29 +18,26 @@ TEST(StoreSingle, RoundsToNearestEvenAndReportsWhatCannotBeStored) {
   EXPECT_EQ(store_single(1e-50L, 0), 0.0f);  // underflow is silent
   EXPECT_EQ(store_single(3.40282356e38L, 0), 3.40282347e38f);  // rounds down to the largest
 
-  const auto error_of = [](Extended value) {
-    try {
-      store_single(value, 0);
-    } catch (const RunTimeError& error) {
-      return static_cast<int>(error.number());
-    }
-    return 0;
+  struct Case {
+    const char* what;
+    Extended value;
+    ErrorNumber error;
   };
-  EXPECT_EQ(error_of(3.5e38L), 6);
-  EXPECT_EQ(error_of(-1e300L), 6);
-  EXPECT_EQ(error_of(std::numeric_limits<Extended>::infinity()), 6);
-  EXPECT_EQ(error_of(std::numeric_limits<Extended>::quiet_NaN()), 5);
+  const Case cases[] = {
+      {"just beyond the largest single", 3.5e38L, ErrorNumber::overflow},
+      {"far below the lowest single", -1e300L, ErrorNumber::overflow},
+      {"infinity", std::numeric_limits<Extended>::infinity(), ErrorNumber::overflow},
+      {"NaN", std::numeric_limits<Extended>::quiet_NaN(), ErrorNumber::invalid_operation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::expect_run_time_error(c.error, 3, [&] { store_single(c.value, 3); });
+  }
 }
 
 TEST(Divide, ZeroDivisorIsErrorEleven) {
   EXPECT_EQ(divide(987, 100, 0), 987.0L / 100);
-  try {
-    divide(1, 0, 7);
-    FAIL() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), ErrorNumber::division_by_zero);
-    EXPECT_EQ(error.location(), 7);
-  }
+  testing::expect_run_time_error(ErrorNumber::division_by_zero, 7, [] { divide(1, 0, 7); });
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // Keystrokes and the keyboard queue: what each predicate says of a key, and when the queue shows the screen.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/scripted_keys.h"
+#include "tests/support/answer_script.h"
+#include "tests/support/scripted_keys.h"
 
 namespace console {
 namespace {
@@ -46,27 +46,19 @@ TEST(Keystroke, WhatEachPredicateSays) {
 }
 
 TEST(Keyboard, ShowsTheScreenOnlyWhenItMustWait) {
-  // A source with nothing typed ahead makes the keyboard present the screen
-  // before it blocks; keys already typed are taken without a frame.
-  struct OneAtATime : KeystrokeSource {
-    std::optional<Keystroke> poll() override { return std::nullopt; }
-    Keystroke wait() override { return Keystroke::character(KEY_ENTER); }
-  };
-  OneAtATime slow;
-  QuietDisplay display;
-  InstantPause pause;
-  Console waiting(slow, display, pause);
-  waiting.take_key();
-  waiting.take_key();
-  EXPECT_EQ(display.presented, 2);
+  // With nothing typed ahead the keyboard presents the screen before it
+  // blocks; keys already typed are taken without a frame.
+  testing::ScriptedConsole waiting;
+  waiting.answers.key(Keystroke::character(KEY_ENTER)).key(Keystroke::character(KEY_ENTER));
+  waiting.console.take_key();
+  waiting.console.take_key();
+  EXPECT_EQ(waiting.display.presented, 2);
 
-  ScriptedKeys keys;
-  keys.type("ab");
-  QuietDisplay quiet;
-  Console typed_ahead(keys, quiet, pause);
-  typed_ahead.take_key();
-  typed_ahead.take_key();
-  EXPECT_EQ(quiet.presented, 0);
+  testing::Typing typed_ahead;
+  typed_ahead.keys.type("ab");
+  typed_ahead.console.take_key();
+  typed_ahead.console.take_key();
+  EXPECT_EQ(typed_ahead.display.presented, 0);
 }
 
 }  // namespace

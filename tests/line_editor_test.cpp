@@ -10,8 +10,8 @@
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
-#include "console/scripted_keys.h"
-#include "screen_rows.h"
+#include "tests/support/screen_rows.h"
+#include "tests/support/scripted_keys.h"
 
 namespace console {
 namespace {
@@ -22,20 +22,7 @@ constexpr Keystroke ESC = Keystroke::character(KEY_ESC);
 constexpr Keystroke ENTER = Keystroke::character(KEY_ENTER);
 
 using testing::trimmed_row;
-
-// A console on a script, with the cursor placed where a prompt left it.
-struct Typing {
-  ScriptedKeys keys;
-  QuietDisplay display;
-  InstantPause pause;
-  Console console{keys, display, pause};
-
-  explicit Typing(int row = 1, int column = 1) {
-    console.screen.cls();
-    console.screen.locate(row, column);
-  }
-  TextScreen& screen() { return console.screen; }
-};
+using testing::Typing;
 
 // What the last key does to a line on which `typed` was typed before it.
 TEST(LineEditor, WhatEachKeyDoesToTheLine) {

@@ -7,27 +7,16 @@
 #include "console/keyboard.h"
 #include "console/line_input.h"
 #include "console/run_time_error.h"
-#include "console/scripted_keys.h"
-#include "screen_rows.h"
+#include "tests/support/answer_script.h"
+#include "tests/support/run_time_errors.h"
+#include "tests/support/screen_rows.h"
+#include "tests/support/scripted_keys.h"
 
 namespace console {
 namespace {
 
 using testing::trimmed_row;
-
-// A console on a script, with the cursor placed where a prompt left it.
-struct Typing {
-  ScriptedKeys keys;
-  QuietDisplay display;
-  InstantPause pause;
-  Console console{keys, display, pause};
-
-  explicit Typing(int row = 1, int column = 1) {
-    console.screen.cls();
-    console.screen.locate(row, column);
-  }
-  TextScreen& screen() { return console.screen; }
-};
+using testing::Typing;
 
 TEST(InputValues, WritesTheMarkEchoesAndEndsTheLine) {
   Typing t(5, 57);
@@ -49,40 +38,26 @@ TEST(InputValues, MarkIsWrittenAsSingleCharactersAcrossTheRowEnd) {
 }
 
 TEST(InputValues, ShowsTheCursorOnlyWhileTyping) {
-  struct WatchVisibility : KeystrokeSource {
-    ScriptedKeys* keys;
-    const TextScreen* screen;
-    std::vector<bool> seen;
-    std::optional<Keystroke> poll() override {
-      seen.push_back(screen->cursor_visible());
-      return keys->poll();
-    }
-    Keystroke wait() override { return keys->wait(); }
-  };
-  ScriptedKeys script;
-  script.type("AB\r");
-  WatchVisibility watch;
-  QuietDisplay display;
-  InstantPause pause;
-  Console console(watch, display, pause);
-  watch.keys = &script;
-  watch.screen = &console.screen;
-  ASSERT_FALSE(console.screen.cursor_visible());
-  input_text(console);
-  EXPECT_EQ(watch.seen, (std::vector<bool>{true, true, true}));
-  EXPECT_FALSE(console.screen.cursor_visible());
+  // Each key its own answer, so the screen is recorded as every key is awaited.
+  testing::ScriptedConsole run;
+  run.answers.key(Keystroke::character('A')).key(Keystroke::character('B')).key(Keystroke::character(KEY_ENTER));
+  ASSERT_FALSE(run.console.screen.cursor_visible());
+  input_text(run.console);
+  ASSERT_EQ(run.answers.waits.size(), 3u);
+  for (const TextScreen& waiting : run.answers.waits) EXPECT_TRUE(waiting.cursor_visible());
+  EXPECT_FALSE(run.console.screen.cursor_visible());
 
   // A cursor that was already shown stays shown.
-  console.screen.set_cursor_visible(true);
-  script.type("\r");
-  input_text(console);
-  EXPECT_TRUE(console.screen.cursor_visible());
+  run.console.screen.set_cursor_visible(true);
+  run.answers.line("");
+  input_text(run.console);
+  EXPECT_TRUE(run.console.screen.cursor_visible());
 }
 
 TEST(InputValues, NumberTooLargeEndsAfterTheNewLine) {
   Typing t(3, 57);
   t.keys.type("1E39\r");
-  EXPECT_THROW(input_number(t.console), RunTimeError);
+  testing::expect_run_time_error(ErrorNumber::overflow, error_site::NUMBER_ITEM, [&] { input_number(t.console); });
   EXPECT_EQ(t.screen().cursor_row(), 4);
   EXPECT_EQ(t.screen().cursor_column(), 1);
 }
@@ -101,12 +76,8 @@ TEST(WaitKeys, TakesKeysWithoutEchoAndCodeZeroForSpecialKeys) {
 
 TEST(WaitKeys, NegativeCountIsErrorFive) {
   Typing t;
-  try {
-    wait_keys(t.console, -1);
-    FAIL() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), ErrorNumber::invalid_operation);
-  }
+  testing::expect_run_time_error(ErrorNumber::invalid_operation, error_site::WAIT_KEYS_COUNT,
+                                 [&] { wait_keys(t.console, -1); });
 }
 
 TEST(TextsEqual, SameLengthAndCodesOnly) {

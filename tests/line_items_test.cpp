@@ -1,5 +1,7 @@
-// Taking the items of a typed line: text items with their blanks, quotes and
-// commas, number items with their separators, and the overflow report.
+// The items of a typed line: text items, number items and their separators, and the overflow.
+//
+// Text items with their blanks, quotes and commas; number items with their
+// separators.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +9,7 @@
 
 #include "console/line_items.h"
 #include "console/run_time_error.h"
+#include "tests/support/run_time_errors.h"
 
 namespace console {
 namespace {
@@ -76,12 +79,7 @@ TEST(NumberItems, ThreeOnALine) {
 }
 
 TEST(NumberItems, TooLargeIsErrorSixAfterTheWholeLine) {
-  try {
-    three_numbers_of("1 1E39 2");
-    FAIL() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), ErrorNumber::overflow);
-  }
+  testing::expect_run_time_error(ErrorNumber::overflow, error_site::NUMBER_ITEM, [] { three_numbers_of("1 1E39 2"); });
 }
 
 }  // namespace

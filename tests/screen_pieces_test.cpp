@@ -7,9 +7,8 @@
 #include "console/keyboard.h"
 #include "console/text_screen.h"
 #include "handicapper/screen_pieces.h"
-#include "console/console.h"
-#include "console/scripted_keys.h"
 #include "tests/handicapper_screens.h"
+#include "tests/support/scripted_keys.h"
 
 namespace handicapper {
 namespace {
@@ -75,19 +74,14 @@ TEST(PressAnyKey, AnyOneKeyEndsTheWaitOnRow24AndLeavesACleanScreen) {
 }
 
 TEST(BusyPause, ShowsTheScreenCountsTheStepsAndLeavesTypedKeysQueued) {
-  console::ScriptedKeys keys;
-  console::QuietDisplay display;
-  console::InstantPause pause;
-  console::Console console(keys, display, pause);
-  keys.type("AB");
-  console.screen.cls();
-  console.screen.locate(4, 10);
-  console.screen.print_text("BUSY");
-  busy_pause(console, 1234);
-  EXPECT_EQ(display.presented, 1);
-  EXPECT_EQ(pause.counted, std::vector<long>{1234});
-  EXPECT_EQ(keys.remaining(), 2u);
-  EXPECT_EQ(trimmed_row(console.screen, 4), placed(10, "BUSY"));
+  console::testing::Typing t(4, 10);
+  t.keys.type("AB");
+  t.screen().print_text("BUSY");
+  busy_pause(t.console, 1234);
+  EXPECT_EQ(t.display.presented, 1);
+  EXPECT_EQ(t.pause.counted, std::vector<long>{1234});
+  EXPECT_EQ(t.keys.remaining(), 2u);
+  EXPECT_EQ(trimmed_row(t.screen(), 4), placed(10, "BUSY"));
 }
 
 }  // namespace
