@@ -1,5 +1,4 @@
-// Reading one number from the front of a text: the decimal and radix forms,
-// and the exact, correctly rounded conversion to single precision.
+// Reading one number: the decimal and radix forms, and the exact, correctly rounded conversion.
 #include "console/number_reader.h"
 
 #include <algorithm>

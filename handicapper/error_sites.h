@@ -1,5 +1,4 @@
-// The handicapper's location numbers for the run-time error report, one for
-// each place in the handicapper where an error can arise.
+// The handicapper's location numbers for the run-time error report, one for each place an error can arise.
 #pragma once
 
 namespace handicapper::error_site {
