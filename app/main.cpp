@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/run_time_error.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"

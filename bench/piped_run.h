@@ -1,5 +1,6 @@
-// Running the built program as a whole process, its keyboard input from a
-// byte stream and its output counted, for the soak run's second figure.
+// The built program run as a whole process, for the soak run's second figure.
+//
+// Its keyboard input comes from a byte stream and its output is counted.
 #pragma once
 
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"

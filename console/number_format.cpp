@@ -73,7 +73,7 @@ Decimal decimal_of(Binary binary) {
   } else {
     denominator.shift_left(-twos);
   }
-  SmallQuotient scaled = divide(numerator, denominator);
+  SmallQuotient scaled = small_quotient(numerator, denominator);
   if (scaled.quotient >= DIGITS_CARRIED) {
     // The estimate was one low: one digit too many, dropped into the remainder.
     scaled.remainder = remainder_after_dropping(scaled.quotient % 10, 10, scaled.remainder);
@@ -128,7 +128,7 @@ std::string format_number(Extended value) {
 
 void print_number(TextScreen& screen, Extended value) {
   const std::string text = format_number(value);
-  if (text.empty()) error_stop(ErrorNumber::overflow, error_site::print_number);
+  if (text.empty()) error_stop(ErrorNumber::overflow, error_site::PRINT_NUMBER);
   screen.print_text(text);
 }
 

@@ -16,14 +16,12 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "tests/support/differential_count.h"
 
 namespace console {
 namespace {
 
-int differential_count() {
-  const char* setting = std::getenv("HANDICAP_DIFFERENTIAL_COUNT");
-  return setting != nullptr ? std::atoi(setting) : 200000;
-}
+using testing::differential_count;
 
 // The decimal digits of |value| and the exponent of the first one, as printed
 // by "%.*Le" with `precision` digits after the first.

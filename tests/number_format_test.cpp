@@ -9,6 +9,7 @@
 #include "console/number_format.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
+#include "tests/support/run_time_errors.h"
 
 namespace console {
 namespace {
@@ -147,13 +148,9 @@ TEST(PrintNumber, NonFiniteValueIsErrorSixAndWritesNothing) {
     TextScreen screen;
     screen.locate(3, 10);
     const auto revision = screen.revision();
-    try {
-      print_number(screen, value);
-      ADD_FAILURE() << "no error for " << value;
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.number(), ErrorNumber::overflow);
-      EXPECT_EQ(error.location(), error_site::print_number);
-    }
+    SCOPED_TRACE(::testing::Message() << value);
+    testing::expect_run_time_error(ErrorNumber::overflow, error_site::PRINT_NUMBER,
+                                   [&] { print_number(screen, value); });
     EXPECT_EQ(screen.revision(), revision);
     EXPECT_EQ(screen.cursor_row(), 3);
     EXPECT_EQ(screen.cursor_column(), 10);

@@ -16,14 +16,12 @@
 #include <vector>
 
 #include "console/number_reader.h"
+#include "tests/support/differential_count.h"
 
 namespace console {
 namespace {
 
-int differential_count() {
-  const char* setting = std::getenv("HANDICAP_DIFFERENTIAL_COUNT");
-  return setting != nullptr ? std::atoi(setting) : 200000;
-}
+using testing::differential_count;
 
 char exponent_letter(std::mt19937_64& random) { return "EeDd"[random() % 4]; }
 
