@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/line_input.h"
-#include "console/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "console/terminal/key_decoder.h"
 #include "handicapper/program_flow.h"
 
