@@ -36,8 +36,12 @@ constexpr auto PATIENCE = 10s;
 struct Launch {
   int rows = SCREEN_ROWS;
   int columns = SCREEN_WIDTH;
-  bool input_from_pipe = false;  // keys from a pipe, the screen on the terminal
-  bool hangup_ignored = false;   // as under nohup
+  bool input_from_pipe = false;   // keys from a pipe, the screen on the terminal
+  bool output_to_pipe = false;    // keys from the terminal, the screen through a pipe (| tee)
+  bool errors_to_pipe = false;    // standard error kept apart, for errors()
+  bool hangup_ignored = false;    // as under nohup
+  int closed_descriptor = -1;     // 0, 1 or 2: started with that one closed
+  const char* term = "xterm";     // TERM; none when null
 };
 
 // The program started on a fresh pseudo-terminal, its output fed into a
@@ -52,16 +56,21 @@ class ProgramOnTerminal {
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
     tcgetattr(slave_, &original);
     int keys[2] = {-1, -1};
+    int screen[2] = {-1, -1};
+    int errors[2] = {-1, -1};
     if (launch.input_from_pipe && pipe(keys) != 0) throw std::runtime_error("pipe");
+    if (launch.output_to_pipe && pipe(screen) != 0) throw std::runtime_error("pipe");
+    if (launch.errors_to_pipe && pipe(errors) != 0) throw std::runtime_error("pipe");
 
     pid = fork();
     if (pid == 0) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(launch.input_from_pipe ? keys[0] : slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
+      dup2(launch.output_to_pipe ? screen[1] : slave_, 1);
+      dup2(launch.errors_to_pipe ? errors[1] : slave_, 2);
       for (int fd = 3; fd < 256; ++fd) close(fd);
+      if (launch.closed_descriptor >= 0) close(launch.closed_descriptor);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -69,6 +78,11 @@ class ProgramOnTerminal {
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);  // the fatal signals below leave no core file
       setenv("LC_ALL", "C.UTF-8", 1);
+      if (launch.term != nullptr) {
+        setenv("TERM", launch.term, 1);
+      } else {
+        unsetenv("TERM");
+      }
       execl(HANDICAP_PROGRAM, "handicap", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -78,6 +92,16 @@ class ProgramOnTerminal {
     } else {
       input_ = master_;
     }
+    if (launch.output_to_pipe) {
+      close(screen[1]);
+      output_ = screen[0];
+    } else {
+      output_ = master_;
+    }
+    if (launch.errors_to_pipe) {
+      close(errors[1]);
+      errors_ = errors[0];
+    }
   }
 
   ~ProgramOnTerminal() {
@@ -86,7 +110,9 @@ class ProgramOnTerminal {
       waitpid(pid, nullptr, 0);
     }
     if (input_ != master_) close(input_);
-    close(master_);
+    if (output_ != master_) close(output_);
+    if (errors_ >= 0) close(errors_);
+    if (master_ >= 0) close(master_);
     close(slave_);
   }
 
@@ -106,9 +132,36 @@ class ProgramOnTerminal {
   // Closes the terminal's far side, as when a terminal window is closed.
   void hang_up() {
     close(master_);
+    if (input_ == master_) input_ = -1;
+    if (output_ == master_) output_ = -1;
     master_ = -1;
-    if (input_ != slave_) input_ = -1;
   }
+
+  // Bytes typed that the program has not read yet.
+  int input_waiting() const {
+    int count = 0;
+    ioctl(slave_, FIONREAD, &count);
+    return count;
+  }
+  // Waits until the program has read everything typed; tells whether it did.
+  bool input_taken() {
+    return show_until([&] { return input_waiting() == 0; });
+  }
+
+  // Stops the terminal's output, as a terminal that does not keep up: the
+  // program's next write waits.
+  void stop_output() { tcflow(slave_, TCOOFF); }
+
+  // Everything the program wrote on standard error, once it has ended.
+  std::string errors() {
+    std::string text;
+    char bytes[256];
+    ssize_t n;
+    while (errors_ >= 0 && (n = read(errors_, bytes, sizeof bytes)) > 0) text.append(bytes, static_cast<std::size_t>(n));
+    return text;
+  }
+  // How many bytes the program wrote to the screen so far.
+  std::size_t output_bytes() const { return output_bytes_; }
 
   void resize(int rows, int columns) {
     winsize size{};
@@ -187,22 +240,26 @@ class ProgramOnTerminal {
  private:
   // One read of the program's output, waiting up to `timeout` for it.
   bool read_output(std::chrono::milliseconds timeout) {
-    if (master_ < 0) {
+    if (output_ < 0) {
       poll(nullptr, 0, static_cast<int>(timeout.count()));  // nothing to read: just let the time pass
       return false;
     }
-    pollfd output{master_, POLLIN, 0};
+    pollfd output{output_, POLLIN, 0};
     if (poll(&output, 1, static_cast<int>(timeout.count())) <= 0) return false;
     char bytes[4096];
-    const ssize_t n = read(master_, bytes, sizeof bytes);
+    const ssize_t n = read(output_, bytes, sizeof bytes);
     if (n <= 0) return false;
     terminal.feed({bytes, static_cast<std::size_t>(n)});
+    output_bytes_ += static_cast<std::size_t>(n);
     return true;
   }
 
   int master_ = -1;
   int slave_ = -1;
   int input_ = -1;
+  int output_ = -1;  // where the screen is read from: the terminal, or a pipe
+  int errors_ = -1;
+  std::size_t output_bytes_ = 0;
   bool exited_ = false;
 };
 
