@@ -3,13 +3,17 @@
 // back. Command line arguments are not used.
 //
 // Exit status: 0 after the user's "N", 1 after a run-time error report,
-// 2 when the keyboard input ended, 3 when the terminal itself failed (the
-// reason goes to stderr). A signal ends the program with that signal's status.
+// 2 when the keyboard input ended, 3 when the terminal failed or cannot
+// serve: a closed standard descriptor, TERM=dumb (the reason goes to stderr).
+// A signal ends the program with that signal's status.
 #include <langinfo.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -19,6 +23,7 @@
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_keys.h"
+#include "console/terminal/terminal_requirements.h"
 #include "console/terminal/terminal_session.h"
 #include "handicapper/program_flow.h"
 
@@ -42,6 +47,16 @@ console::terminal::LineDrawing line_drawing_for_locale() {
   const bool utf8 = codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
   std::setlocale(LC_ALL, "C");
   return utf8 ? LineDrawing::utf8 : LineDrawing::dec_graphics;
+}
+
+// Why the program cannot start here, if it cannot. The descriptors come
+// first, before anything is opened; the environment is read here and nowhere
+// else.
+std::optional<std::string> reason_not_to_start() {
+  using namespace console::terminal;
+  if (auto closed = closed_standard_descriptor()) return closed;
+  const char* term = std::getenv("TERM");
+  return unfit_terminal(term != nullptr ? std::optional<std::string_view>(term) : std::nullopt);
 }
 
 ExitStatus run() {
@@ -77,6 +92,11 @@ ExitStatus run() {
 }  // namespace
 
 int main() {
+  if (const auto reason = reason_not_to_start()) {
+    // Nowhere to say it if standard error is the one closed; the status tells.
+    std::fprintf(stderr, "handicap: %s\n", reason->c_str());
+    return TERMINAL_FAILED;
+  }
   try {
     return run();
   } catch (const std::exception& failure) {

@@ -1,7 +1,8 @@
 // The built program on a pseudo-terminal: what a terminal emulator shows while
 // it runs, raw mode while it waits, and the terminal's settings given back on
 // every way out (the end, SIGTERM, Ctrl+C, the end of the input, a hang-up),
-// a stop and resume, and a terminal too small for the grid.
+// a stop and resume, a terminal too small for the grid, and what the program
+// refuses to start on.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -322,6 +323,35 @@ TEST(ProgramOnTerminal, ARunTimeErrorLeavesItsReportOnTheScreen) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
   EXPECT_TRUE(program.shows_anywhere("Error 6  at pgm-ctr: "));
   EXPECT_TRUE(program.terminal.cursor_visible());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
+// Refused before the terminal is touched: one line on standard error, the
+// status of a terminal failure, nothing on the screen.
+TEST(ProgramOnTerminal, AClosedStandardDescriptorIsRefusedAtOnce) {
+  struct Case {
+    int closed;
+    std::string_view message;  // none when standard error itself is closed
+  };
+  for (const Case c : {Case{0, "handicap: standard input is closed\n"},
+                       Case{1, "handicap: standard output is closed\n"}, Case{2, ""}}) {
+    ProgramOnTerminal program({.errors_to_pipe = c.closed != 2, .closed_descriptor = c.closed});
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << "descriptor " << c.closed << " closed: the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << c.closed << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), c.message) << c.closed;
+    EXPECT_EQ(program.output_bytes(), 0u) << c.closed;
+    EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.closed;
+  }
+}
+
+TEST(ProgramOnTerminal, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  ProgramOnTerminal program({.errors_to_pipe = true, .term = "dumb"});
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << "wait status " << *status;
+  EXPECT_EQ(program.errors(), "handicap: TERM=dumb: the terminal lacks cursor addressing, which the program needs\n");
+  EXPECT_EQ(program.output_bytes(), 0u);
   EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 

@@ -25,20 +25,51 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+void close_keeping_errno(int fd) {
+  const int error = errno;
+  close(fd);
+  errno = error;
+}
+
+// Makes `fd` one of the program's own: above the standard three, so that it
+// can never stand in for a closed one (a read meant for the keyboard would
+// wait on it), closed on exec, and non-blocking, so that a handler never
+// waits on a full pipe and a drain stops when it is empty. On failure `fd` is
+// closed, errno tells why, and the answer is -1.
+int own_descriptor(int fd) {
+  int own = fd;
+  if (fd <= STDERR_FILENO) {
+    own = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close_keeping_errno(fd);
+  } else if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+    close_keeping_errno(fd);
+    own = -1;
+  }
+  if (own < 0) return -1;
+  const int flags = fcntl(own, F_GETFL);
+  if (flags < 0 || fcntl(own, F_SETFL, flags | O_NONBLOCK) != 0) {
+    close_keeping_errno(own);
+    return -1;
+  }
+  return own;
+}
+
 }  // namespace
 
 TerminalSession::WakePipe::WakePipe() {
   int fds[2];
-  // Non-blocking, so that a handler never waits on a full pipe and a drain
-  // stops when it is empty. (This is our own pipe, not the terminal.)
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw_errno("pipe2");
-  read_fd = fds[0];
-  write_fd = fds[1];
+  if (pipe(fds) != 0) throw_errno("pipe");
+  read_fd = own_descriptor(fds[0]);
+  write_fd = read_fd < 0 ? -1 : own_descriptor(fds[1]);
+  if (write_fd < 0) {
+    close_keeping_errno(read_fd < 0 ? fds[1] : read_fd);
+    throw_errno("fcntl");
+  }
 }
 
 TerminalSession::WakePipe::~WakePipe() {
-  close(read_fd);
-  close(write_fd);
+  if (read_fd >= 0) close(read_fd);
+  if (write_fd >= 0) close(write_fd);
 }
 
 TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes, int input_fd, int output_fd)
