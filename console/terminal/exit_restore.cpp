@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -24,13 +25,14 @@ constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, S
                                   SIGFPE,  SIGILL,  SIGABRT, SIGSYS};
 constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
 
-// Everything a signal handler needs, and nothing else. Written by the program
-// only with the handled signals blocked, so a handler never sees half a change.
+// Everything a signal handler needs, and nothing else. The plain fields are
+// written by the program only with the handled signals blocked, so a handler
+// never sees half a change; the atomic flags are set and taken without that.
 struct Record {
   volatile std::sig_atomic_t active = 0;    // an ExitRestore exists
   volatile std::sig_atomic_t restored = 0;  // the final restore has run
-  volatile std::sig_atomic_t resumed = 0;
-  volatile std::sig_atomic_t resized = 0;
+  std::atomic<bool> resumed{false};         // set by the handlers, taken by the program
+  std::atomic<bool> resized{false};
   int output_fd = -1;
   int wake_fd = -1;
   const char* end_bytes = nullptr;
@@ -38,7 +40,24 @@ struct Record {
   int settings_fd = -1;  // -1 while no settings were changed
   termios settings{};
   std::terminate_handler previous_terminate = nullptr;
+
+  // Back to how it starts (the atomics make the record uncopyable).
+  void clear() {
+    active = 0;
+    restored = 0;
+    resumed = false;
+    resized = false;
+    output_fd = -1;
+    wake_fd = -1;
+    end_bytes = nullptr;
+    end_size = 0;
+    settings_fd = -1;
+    settings = termios{};
+    previous_terminate = nullptr;
+  }
 };
+// Only a lock-free atomic may be touched in a signal handler.
+static_assert(std::atomic<bool>::is_always_lock_free);
 Record record;
 
 sigset_t handled_signals() {
@@ -128,10 +147,11 @@ struct sigaction handler_action(void (*handler)(int), int flags) {
 
 // Async-signal-safe: notes the event and wakes a poll(2) on the pipe.
 void wake(int signal_number) {
+  // The flag before the byte: whoever sees the byte finds the flag set.
   if (signal_number == SIGCONT) {
-    record.resumed = 1;
+    record.resumed = true;
   } else {
-    record.resized = 1;
+    record.resized = true;
   }
   if (record.wake_fd >= 0) {
     const char byte = 'w';
@@ -181,7 +201,7 @@ ExitRestore::ExitRestore(const Options& options) {
   if (sigaltstack(&stack, &previous_stack_) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaltstack");
   }
-  record = Record{};
+  record.clear();
   record.active = 1;
   record.output_fd = options.output_fd;
   record.wake_fd = options.wake_fd;
@@ -208,7 +228,7 @@ ExitRestore::~ExitRestore() {
   std::set_terminate(record.previous_terminate);
   for (const Installed& i : installed_) sigaction(i.signal_number, &i.previous, nullptr);
   sigaltstack(&previous_stack_, nullptr);
-  record = Record{};
+  record.clear();
 }
 
 void ExitRestore::restore_settings_on_exit(int fd, const termios& settings) {
@@ -226,11 +246,9 @@ void ExitRestore::write_on_exit(std::string_view bytes) {
 void ExitRestore::restore() { restore_once(); }
 
 ExitRestore::Events ExitRestore::take_events() {
-  const SignalsHeld held;
-  const Events events{record.resumed != 0, record.resized != 0};
-  record.resumed = 0;
-  record.resized = 0;
-  return events;
+  // Each flag is taken and cleared in one step: a signal in between is
+  // never lost, only left for the next call.
+  return Events{record.resumed.exchange(false), record.resized.exchange(false)};
 }
 
 }  // namespace console::terminal

@@ -18,7 +18,9 @@
 //   SIGCONT, SIGWINCH a flag and a byte down the wake pipe, nothing more
 //
 // There can be one ExitRestore at a time: signal handlers can reach only
-// what a file-static record holds.
+// what a file-static record holds. The flags a handler sets are lock-free
+// atomics, so that taking them needs no signals held off: a key costs no
+// sigprocmask(2).
 #pragma once
 
 #include <signal.h>
@@ -57,7 +59,7 @@ class ExitRestore {
   // finds nothing left to do.
   void restore();
 
-  // The signals that came in since the last call.
+  // The signals that came in since the last call. Takes no system call.
   struct Events {
     bool resumed = false;  // SIGCONT: the program was stopped and goes on
     bool resized = false;  // SIGWINCH

@@ -27,6 +27,7 @@ void TerminalDisplay::refresh() {
 }
 
 void TerminalDisplay::catch_up() {
+  // No system call unless a signal came.
   const auto events = session_.take_events();
   if (events.resumed || events.resized) {
     // Whatever the terminal shows now is unknown: draw it all again.

@@ -40,7 +40,10 @@ Keystroke TerminalKeys::wait() {
       decoder_.finish();
       continue;
     }
-    if (fds[1].revents != 0) display_.refresh();
+    if (fds[1].revents != 0) {
+      session_.drain_wake_fd();
+      display_.refresh();
+    }
     // POLLHUP and POLLERR too: the read then tells the end of the input.
     if (fds[0].revents != 0) read_input();
     decoder_.expire(KeyClock::now());

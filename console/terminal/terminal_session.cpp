@@ -85,6 +85,8 @@ TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes,
       .job_control = input_is_terminal_ || output_is_terminal_,
       .resize = output_is_terminal_,
   });
+  // After SIGWINCH is handled, so that a resize from here on is reported.
+  size_ = ask_size();
   if (input_is_terminal_) enter_raw_mode();
   // The undo of the opening bytes, registered before they are sent.
   exit_->write_on_exit(end_bytes_);
@@ -149,22 +151,28 @@ void TerminalSession::write(std::string_view bytes) {
   }
 }
 
-std::optional<TerminalSize> TerminalSession::size() const {
-  if (!output_is_terminal_) return std::nullopt;
+std::optional<TerminalSize> TerminalSession::ask_size() const {
   winsize ws{};
-  if (ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  if (!output_is_terminal_ || ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+    return std::nullopt;
+  }
   return TerminalSize{ws.ws_col, ws.ws_row};
 }
 
-ExitRestore::Events TerminalSession::take_events() {
+void TerminalSession::drain_wake_fd() {
+  // A read returns what the pipe holds; only a full buffer can leave more.
   char drain[64];
-  while (read(wake_.read_fd, drain, sizeof drain) > 0) {
+  while (read(wake_.read_fd, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
   }
+}
+
+ExitRestore::Events TerminalSession::take_events() {
   const ExitRestore::Events events = exit_->take_events();
   if (events.resumed) {
     if (input_is_terminal_) enter_raw_mode();
     write(start_bytes_);
   }
+  if (events.resumed || events.resized) size_ = ask_size();
   return events;
 }
 

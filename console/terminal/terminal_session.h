@@ -42,20 +42,27 @@ class TerminalSession {
   void write(std::string_view bytes);
 
   // The size of the output terminal; none when the output is not a terminal
-  // or does not say, and any size will do.
-  std::optional<TerminalSize> size() const;
+  // or does not say, and any size will do. Asked of the terminal at the start
+  // and after every resize or resume that take_events() reports, not at
+  // every call.
+  std::optional<TerminalSize> size() const { return size_; }
 
   int input_fd() const { return input_fd_; }
   // Readable whenever a signal has brought something for take_events().
   int wake_fd() const { return wake_.read_fd; }
+  // Empties the wake pipe; for when poll(2) has found it readable. The events
+  // it woke for are then there for take_events().
+  void drain_wake_fd();
 
-  // What the signals brought since the last call. After a resume the
-  // terminal is taken back here: its settings saved afresh, raw mode and the
-  // opening bytes again. The caller redraws on either event.
+  // What the signals brought since the last call, without a system call when
+  // they brought nothing. After a resume the terminal is taken back here: its
+  // settings saved afresh, raw mode and the opening bytes again. The caller
+  // redraws on either event.
   ExitRestore::Events take_events();
 
  private:
   void enter_raw_mode();
+  std::optional<TerminalSize> ask_size() const;
 
   // The self-pipe that signal handlers write to, closed with the session.
   struct WakePipe {
@@ -71,6 +78,7 @@ class TerminalSession {
   int output_fd_;
   bool input_is_terminal_;
   bool output_is_terminal_;
+  std::optional<TerminalSize> size_;
   WakePipe wake_;
   std::optional<termios> raw_;  // the raw mode as last set, none before
   std::string start_bytes_;
