@@ -463,6 +463,10 @@ TEST(ProgramOnTerminal, CtrlZThatCannotStopLeavesTheProgramRunningInRawMode) {
   EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 
+bool notice_shown(const ProgramOnTerminal& program) {
+  return program.shows(1, 1, "Terminal too small") && program.shows(2, 1, "needs 80 x 25, has 60 x 20");
+}
+
 TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeUntilItIsLargeEnough) {
   ProgramOnTerminal program({.rows = 20, .columns = 60});
   ASSERT_TRUE(program.show_until([&] {
@@ -472,6 +476,14 @@ TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeUntilItIsLargeEnough) {
   program.resize(30, 100);
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
   EXPECT_FALSE(program.shows_anywhere("Terminal too small"));
+}
+
+// Output through a pipe (handicap | tee log): the size is the keyboard's terminal's.
+TEST(ProgramOnTerminal, WithTheScreenPipedTheSizeIsTheInputTerminals) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60, .output_to_pipe = true});
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.resize(SCREEN_ROWS, SCREEN_WIDTH);
+  EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
 }
 
 }  // namespace

@@ -77,13 +77,14 @@ TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes,
       output_fd_(output_fd),
       input_is_terminal_(isatty(input_fd) == 1),
       output_is_terminal_(isatty(output_fd) == 1),
+      size_fd_(output_is_terminal_ ? output_fd : input_is_terminal_ ? input_fd : -1),
       start_bytes_(std::move(start_bytes)),
       end_bytes_(std::move(end_bytes)) {
   exit_.emplace(ExitRestore::Options{
       .output_fd = output_fd_,
       .wake_fd = wake_.write_fd,
       .job_control = input_is_terminal_ || output_is_terminal_,
-      .resize = output_is_terminal_,
+      .resize = size_fd_ >= 0,
   });
   // After SIGWINCH is handled, so that a resize from here on is reported.
   size_ = ask_size();
@@ -153,9 +154,7 @@ void TerminalSession::write(std::string_view bytes) {
 
 std::optional<TerminalSize> TerminalSession::ask_size() const {
   winsize ws{};
-  if (!output_is_terminal_ || ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
-    return std::nullopt;
-  }
+  if (size_fd_ < 0 || ioctl(size_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
   return TerminalSize{ws.ws_col, ws.ws_row};
 }
 

@@ -5,7 +5,8 @@
 // ExitRestore), with the screen's content kept: no alternate screen is used.
 //
 // Input that is not a terminal (a file or a pipe) gets no terminal calls at
-// all; output that is not a terminal still receives every byte.
+// all; output that is not a terminal still receives every byte, and the size
+// is then the input terminal's (handicap | tee log).
 #pragma once
 
 #include <termios.h>
@@ -41,10 +42,10 @@ class TerminalSession {
   // when the output is gone.
   void write(std::string_view bytes);
 
-  // The size of the output terminal; none when the output is not a terminal
-  // or does not say, and any size will do. Asked of the terminal at the start
-  // and after every resize or resume that take_events() reports, not at
-  // every call.
+  // The size of the output terminal, or of the input terminal when the output
+  // is not one; none when neither is a terminal or it does not say, and any
+  // size will do. Asked of the terminal at the start and after every resize
+  // or resume that take_events() reports, not at every call.
   std::optional<TerminalSize> size() const { return size_; }
 
   int input_fd() const { return input_fd_; }
@@ -78,6 +79,7 @@ class TerminalSession {
   int output_fd_;
   bool input_is_terminal_;
   bool output_is_terminal_;
+  int size_fd_;  // the terminal the size is asked of; -1 for none
   std::optional<TerminalSize> size_;
   WakePipe wake_;
   std::optional<termios> raw_;  // the raw mode as last set, none before
