@@ -77,7 +77,8 @@ ExitStatus run() {
   } catch (const console::InputEnded&) {
     status = INPUT_ENDED;
   }
-  // The screen keeps what the program left on it, the cursor where it stopped.
+  // The screen keeps what the program left on it, the cursor where it stopped
+  // (and the shell's prompt, next, a line of its own).
   try {
     display.present(console.screen);
   } catch (const std::system_error&) {

@@ -326,6 +326,47 @@ TEST(ProgramOnTerminal, ARunTimeErrorLeavesItsReportOnTheScreen) {
   EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 
+// Wherever the output stopped inside a line, the terminal is given back with
+// the cursor at the start of the next one, so that the shell's prompt gets a
+// line of its own.
+TEST(ProgramOnTerminal, AnExitInsideALineLeavesTheCursorAtTheStartOfTheNext) {
+  enum class Then { nothing, close_the_input, type_ctrl_backslash };
+  struct Case {
+    const char* what;
+    std::string_view keys;
+    Then then;
+    std::string_view last_line;  // the line the output stopped in
+    bool (*ended_as_expected)(int wait_status);
+  };
+  const Case cases[] = {
+      {"a run-time error", "x\rAQUEDUCT\r12/06\r1E39\r", Then::nothing, "Error 6  at pgm-ctr: ",
+       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }},
+      {"the input ending mid-line", "x\rAQ", Then::close_the_input, "NAME OF TRACK     ? AQ",
+       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 2; }},
+      {"Ctrl+\\ at a prompt", "x\rAQ", Then::type_ctrl_backslash, "NAME OF TRACK     ? AQ",
+       [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGQUIT; }},
+  };
+  for (const Case& c : cases) {
+    ProgramOnTerminal program({.input_from_pipe = c.then == Then::close_the_input});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << c.what;
+    program.type(c.keys);
+    if (c.then == Then::close_the_input) program.close_input();
+    if (c.then == Then::type_ctrl_backslash) {
+      ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere(c.last_line); })) << c.what;
+      program.type("\x1c");
+    }
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << c.what << ": the program did not end";
+    EXPECT_TRUE(c.ended_as_expected(*status)) << c.what << ": wait status " << *status;
+    const int row = program.row_showing(c.last_line);
+    ASSERT_GT(row, 0) << c.what;
+    EXPECT_EQ(program.terminal.cursor_row(), row + 1) << c.what;
+    EXPECT_EQ(program.terminal.cursor_column(), 1) << c.what;
+    EXPECT_TRUE(program.terminal.cursor_visible()) << c.what;
+    EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.what;
+  }
+}
+
 // Refused before the terminal is touched: one line on standard error, the
 // status of a terminal failure, nothing on the screen.
 TEST(ProgramOnTerminal, AClosedStandardDescriptorIsRefusedAtOnce) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ struct Record {
   volatile std::sig_atomic_t restored = 0;  // the final restore has run
   std::atomic<bool> resumed{false};         // set by the handlers, taken by the program
   std::atomic<bool> resized{false};
+  std::atomic<bool> cursor_mid_line{false};  // set by the program after every frame
   int output_fd = -1;
   int wake_fd = -1;
   const char* end_bytes = nullptr;
@@ -47,6 +49,7 @@ struct Record {
     restored = 0;
     resumed = false;
     resized = false;
+    cursor_mid_line = false;
     output_fd = -1;
     wake_fd = -1;
     end_bytes = nullptr;
@@ -59,6 +62,8 @@ struct Record {
 // Only a lock-free atomic may be touched in a signal handler.
 static_assert(std::atomic<bool>::is_always_lock_free);
 Record record;
+
+constexpr std::string_view LINE_END = "\r\n";
 
 sigset_t handled_signals() {
   sigset_t set;
@@ -85,11 +90,8 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
-// terminal may be gone, and there is nobody left to tell.
-void put_terminal_back(int when) {
-  const char* p = record.end_bytes;
-  std::size_t left = record.end_size;
+// Async-signal-safe. Gives up at the first error other than an interruption.
+void write_all(const char* p, std::size_t left) {
   while (p != nullptr && left > 0) {
     const ssize_t n = ::write(record.output_fd, p, left);
     if (n > 0) {
@@ -101,6 +103,15 @@ void put_terminal_back(int when) {
       break;
     }
   }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
+// terminal may be gone, and there is nobody left to tell.
+void put_terminal_back(int when) {
+  write_all(record.end_bytes, record.end_size);
+  // After the closing bytes, so that a scroll the LF makes on the bottom row
+  // brings in a row of the terminal's own colours.
+  if (record.end_bytes != nullptr && record.cursor_mid_line) write_all(LINE_END.data(), LINE_END.size());
   if (record.settings_fd >= 0) {
     while (tcsetattr(record.settings_fd, when, &record.settings) != 0 && errno == EINTR) {
     }
@@ -244,6 +255,8 @@ void ExitRestore::write_on_exit(std::string_view bytes) {
 }
 
 void ExitRestore::restore() { restore_once(); }
+
+void ExitRestore::set_cursor_mid_line(bool mid_line) { record.cursor_mid_line = mid_line; }
 
 ExitRestore::Events ExitRestore::take_events() {
   // Each flag is taken and cleared in one step: a signal in between is

@@ -40,6 +40,9 @@ void TerminalDisplay::draw() {
   const auto size = session_.size();
   if (size && (size->columns < SCREEN_WIDTH || size->rows < SCREEN_ROWS)) {
     if (notice_shown_ != size) {
+      // Told before the write: a key the user presses on seeing the notice
+      // (Ctrl+\) must find it said.
+      session_.set_cursor_mid_line(true);  // just after the size it names
       session_.write(size_notice(*size));
       notice_shown_ = size;
       renderer_.invalidate();
@@ -47,6 +50,7 @@ void TerminalDisplay::draw() {
     return;
   }
   notice_shown_.reset();
+  session_.set_cursor_mid_line(screen_->cursor_column() != 1);  // where the frame leaves it
   session_.write(renderer_.frame(*screen_));
 }
 

@@ -41,6 +41,9 @@ class TerminalSession {
   // going on after short writes and interruptions. Throws std::system_error
   // when the output is gone.
   void write(std::string_view bytes);
+  // Where the cursor stands after the last write: past the start of its line
+  // or not. The terminal is given back at the start of a line either way.
+  void set_cursor_mid_line(bool mid_line) { exit_->set_cursor_mid_line(mid_line); }
 
   // The size of the output terminal, or of the input terminal when the output
   // is not one; none when neither is a terminal or it does not say, and any
