@@ -508,15 +508,34 @@ bool notice_shown(const ProgramOnTerminal& program) {
   return program.shows(1, 1, "Terminal too small") && program.shows(2, 1, "needs 80 x 25, has 60 x 20");
 }
 
-TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeUntilItIsLargeEnough) {
+// What is typed while the notice stands was typed blind: it is dropped, and
+// the program waits on the screen that comes back.
+TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeAndTakesNoKeysUntilItIsLargeEnough) {
   ProgramOnTerminal program({.rows = 20, .columns = 60});
-  ASSERT_TRUE(program.show_until([&] {
-    return program.shows(1, 1, "Terminal too small") && program.shows(2, 1, "needs 80 x 25, has 60 x 20");
-  }));
-  program.type("x");  // the program goes on while the notice stands
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.type("x\r");
+  ASSERT_TRUE(program.input_taken());
   program.resize(30, 100);
-  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+  EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
   EXPECT_FALSE(program.shows_anywhere("Terminal too small"));
+  program.type("x");
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+}
+
+TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60});
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.terminal.feed("\x1b[H\x1b[2J");
+  program.type("\x1a");  // a stop the kernel drops (see above): the notice is drawn again
+  EXPECT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  EXPECT_TRUE(program.raw_mode());
+  program.type("\x1c");
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGQUIT) << "wait status " << *status;
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+  EXPECT_EQ(program.terminal.cursor_row(), 3);
+  EXPECT_EQ(program.terminal.cursor_column(), 1);
 }
 
 // Output through a pipe (handicap | tee log): the size is the keyboard's terminal's.
