@@ -3,9 +3,9 @@
 // back. Command line arguments are not used.
 //
 // Exit status: 0 after the user's "N", 1 after a run-time error report,
-// 2 when the keyboard input ended, 3 when the terminal failed or cannot
-// serve: a closed standard descriptor, TERM=dumb (the reason goes to stderr).
-// A signal ends the program with that signal's status.
+// 2 when the keyboard input ended (a hang-up included), 3 when the terminal
+// failed or cannot serve: a closed standard descriptor, TERM=dumb (the reason
+// goes to stderr). A signal ends the program with that signal's status.
 #include <langinfo.h>
 
 #include <clocale>
@@ -81,9 +81,12 @@ ExitStatus run() {
   // (and the shell's prompt, next, a line of its own).
   try {
     display.present(console.screen);
+  } catch (const console::InputEnded&) {
+    // The terminal hung up: wherever that happens, it is the end of the input.
+    status = INPUT_ENDED;
   } catch (const std::system_error&) {
-    // A terminal that hung up took the input with it: the end of the input
-    // is the news, not the frame that could not follow it.
+    // The input ended first, and the output went with it: the end of the
+    // input is the news, not the frame that could not follow it.
     if (status != INPUT_ENDED) throw;
   }
   session.end();
@@ -100,6 +103,8 @@ int main() {
   }
   try {
     return run();
+  } catch (const console::InputEnded&) {
+    return INPUT_ENDED;  // the terminal hung up before the session was set up
   } catch (const std::exception& failure) {
     // The session's destructor has given the terminal back by now.
     std::fprintf(stderr, "handicap: %s\n", failure.what());

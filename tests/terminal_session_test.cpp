@@ -469,6 +469,30 @@ TEST(ProgramOnTerminal, AHangUpEndsTheProgram) {
   }
 }
 
+// Under nohup a hang-up is the end of the input wherever it finds the program:
+// in a pause (and the SIGCONT the kernel sends with a hang-up must not take a
+// dead terminal back), or in a write the terminal holds up. No message either.
+TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhereverItLands) {
+  for (const bool in_a_pause : {true, false}) {
+    const char* where = in_a_pause ? "in a pause" : "in a blocked write";
+    ProgramOnTerminal program({.errors_to_pipe = true, .hangup_ignored = true});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << where;
+    if (in_a_pause) {
+      program.type("x");  // the start-up pause follows the title's key
+      ASSERT_TRUE(program.input_taken()) << where;
+    } else {
+      program.stop_output();
+      program.resize(SCREEN_ROWS, SCREEN_WIDTH + 1);  // a redraw, which now waits
+      poll(nullptr, 0, 200);                          // for the program to reach it
+    }
+    program.hang_up();
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << where << ": the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << where << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), "") << where;
+  }
+}
+
 TEST(ProgramOnTerminal, ResumingTakesTheTerminalBackAndRedrawsEverything) {
   ProgramOnTerminal program;
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));

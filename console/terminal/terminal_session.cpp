@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "console/keyboard.h"
+
 namespace console::terminal {
 namespace {
 
@@ -100,7 +102,7 @@ void TerminalSession::end() { exit_->restore(); }
 
 void TerminalSession::enter_raw_mode() {
   termios saved{};
-  if (tcgetattr(input_fd_, &saved) != 0) throw_errno("tcgetattr");
+  if (tcgetattr(input_fd_, &saved) != 0) fail("tcgetattr", input_fd_);
   // Still our own raw mode after a stop that gave nothing back (SIGSTOP):
   // the settings to go back to are the ones saved before.
   if (raw_ && same_settings(saved, *raw_)) return;
@@ -127,10 +129,10 @@ void TerminalSession::enter_raw_mode() {
   // The line's speed, character size and parity are the connection's business.
   // TCSADRAIN waits for output to drain, and a signal may cut the wait short.
   while (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) {
-    if (errno != EINTR) throw_errno("tcsetattr");
+    if (errno != EINTR) fail("tcsetattr", input_fd_);
   }
   // What the driver made of them, to compare with after a resume.
-  if (tcgetattr(input_fd_, &raw) != 0) throw_errno("tcgetattr");
+  if (tcgetattr(input_fd_, &raw) != 0) fail("tcgetattr", input_fd_);
   raw_ = raw;
 }
 
@@ -147,9 +149,18 @@ void TerminalSession::write(std::string_view bytes) {
       ::poll(&out, 1, -1);
     } else {
       if (n == 0) errno = EIO;
-      throw_errno("write");
+      fail("write", output_fd_);
     }
   }
+}
+
+void TerminalSession::fail(const char* what, int fd) const {
+  const int error = errno;
+  // A hung-up terminal says so to poll(2) on every descriptor of it.
+  const bool terminal = fd == input_fd_ ? input_is_terminal_ : output_is_terminal_;
+  pollfd hang_up{fd, 0, 0};
+  if (terminal && ::poll(&hang_up, 1, 0) == 1 && (hang_up.revents & POLLHUP) != 0) throw InputEnded();
+  throw std::system_error(error, std::generic_category(), what);
 }
 
 std::optional<TerminalSize> TerminalSession::ask_size() const {

@@ -7,6 +7,10 @@
 // Input that is not a terminal (a file or a pipe) gets no terminal calls at
 // all; output that is not a terminal still receives every byte, and the size
 // is then the input terminal's (handicap | tee log).
+//
+// A terminal that hung up (its window closed, with SIGHUP ignored) took the
+// keyboard with it: every call that finds it so throws console::InputEnded,
+// wherever the program stands, and nothing tries to take it back.
 #pragma once
 
 #include <termios.h>
@@ -38,8 +42,8 @@ class TerminalSession {
   void end();
 
   // Writes all of `bytes`, in one write(2) unless the descriptor takes less,
-  // going on after short writes and interruptions. Throws std::system_error
-  // when the output is gone.
+  // going on after short writes and interruptions. Throws InputEnded after a
+  // hang-up, std::system_error when the output is otherwise gone.
   void write(std::string_view bytes);
   // Where the cursor stands after the last write: past the start of its line
   // or not. The terminal is given back at the start of a line either way.
@@ -67,6 +71,9 @@ class TerminalSession {
  private:
   void enter_raw_mode();
   std::optional<TerminalSize> ask_size() const;
+  // Throws what a failed terminal call on `fd` means: InputEnded when the
+  // terminal hung up, else std::system_error for `what` and errno.
+  [[noreturn]] void fail(const char* what, int fd) const;
 
   // The self-pipe that signal handlers write to, closed with the session.
   struct WakePipe {
