@@ -4,7 +4,9 @@
 // same load), and the system calls per echoed key, counted by strace where it
 // is installed. It prints figures and checks nothing.
 //
-//   echo_benchmark [KEYS]    KEYS keys to each program (default 2000)
+//   echo_benchmark [KEYS [PROGRAM]]   KEYS keys to each program (default
+//                                     2000); PROGRAM in place of the built
+//                                     handicap, to compare two builds
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -323,12 +325,12 @@ void system_calls_per_key(const std::vector<Contender>& contenders, long keys) {
 int main(int argc, char** argv) {
   const long keys = argc > 1 ? std::atol(argv[1]) : 2000;
   if (keys <= 0) {
-    std::fprintf(stderr, "usage: echo_benchmark [KEYS]\n");
+    std::fprintf(stderr, "usage: echo_benchmark [KEYS [PROGRAM]]\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
   const std::vector<Contender> contenders = {
-      {"handicap", HANDICAP_PROGRAM, to_first_prompt},
+      {"handicap", argc > 2 ? argv[2] : HANDICAP_PROGRAM, to_first_prompt},
       {"bare raw-mode echo", BARE_ECHO_PROGRAM, to_raw_mode},
   };
   try {
