@@ -3,13 +3,17 @@
 // back. Command line arguments are not used.
 //
 // Exit status: 0 after the user's "N", 1 after a run-time error report,
-// 2 when the keyboard input ended, 3 when the terminal itself failed (the
-// reason goes to stderr). A signal ends the program with that signal's status.
+// 2 when the keyboard input ended (a hang-up included), 3 when the terminal
+// failed or cannot serve: a closed standard descriptor, TERM=dumb (the reason
+// goes to stderr). A signal ends the program with that signal's status.
 #include <langinfo.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -20,6 +24,7 @@
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_keys.h"
+#include "console/terminal/terminal_requirements.h"
 #include "console/terminal/terminal_session.h"
 #include "handicapper/program_flow.h"
 
@@ -45,6 +50,16 @@ console::terminal::LineDrawing line_drawing_for_locale() {
   return utf8 ? LineDrawing::utf8 : LineDrawing::dec_graphics;
 }
 
+// Why the program cannot start here, if it cannot. The descriptors come
+// first, before anything is opened; the environment is read here and nowhere
+// else.
+std::optional<std::string> reason_not_to_start() {
+  using namespace console::terminal;
+  if (auto closed = closed_standard_descriptor()) return closed;
+  const char* term = std::getenv("TERM");
+  return unfit_terminal(term != nullptr ? std::optional<std::string_view>(term) : std::nullopt);
+}
+
 ExitStatus run() {
   using namespace console::terminal;
   Renderer renderer(line_drawing_for_locale());
@@ -63,12 +78,16 @@ ExitStatus run() {
   } catch (const console::InputEnded&) {
     status = INPUT_ENDED;
   }
-  // The screen keeps what the program left on it, the cursor where it stopped.
+  // The screen keeps what the program left on it, the cursor where it stopped
+  // (and the shell's prompt, next, a line of its own).
   try {
     display.present(console.screen);
+  } catch (const console::InputEnded&) {
+    // The terminal hung up: wherever that happens, it is the end of the input.
+    status = INPUT_ENDED;
   } catch (const std::system_error&) {
-    // A terminal that hung up took the input with it: the end of the input
-    // is the news, not the frame that could not follow it.
+    // The input ended first, and the output went with it: the end of the
+    // input is the news, not the frame that could not follow it.
     if (status != INPUT_ENDED) throw;
   }
   session.end();
@@ -78,8 +97,15 @@ ExitStatus run() {
 }  // namespace
 
 int main() {
+  if (const auto reason = reason_not_to_start()) {
+    // Nowhere to say it if standard error is the one closed; the status tells.
+    std::fprintf(stderr, "handicap: %s\n", reason->c_str());
+    return TERMINAL_FAILED;
+  }
   try {
     return run();
+  } catch (const console::InputEnded&) {
+    return INPUT_ENDED;  // the terminal hung up before the session was set up
   } catch (const std::exception& failure) {
     // The session's destructor has given the terminal back by now.
     std::fprintf(stderr, "handicap: %s\n", failure.what());

@@ -55,6 +55,20 @@ TEST(ExitRestore, RestoresOnceWhoeverAsks) {
   EXPECT_EQ(output.drain(), CLOSING);
 }
 
+// So that the shell's prompt after the program starts a line of its own.
+TEST(ExitRestore, ALineEndFollowsTheClosingBytesWhenTheCursorStandsMidLine) {
+  for (const bool mid_line : {false, true}) {
+    Pipe output;
+    {
+      ExitRestore restore({.output_fd = output.fds[1]});
+      restore.write_on_exit(CLOSING);
+      restore.set_cursor_mid_line(!mid_line);
+      restore.set_cursor_mid_line(mid_line);  // the last word counts
+    }
+    EXPECT_EQ(output.drain(), std::string(CLOSING) + (mid_line ? "\r\n" : "")) << "mid-line: " << mid_line;
+  }
+}
+
 TEST(ExitRestore, PutsTheSettingsBack) {
   int master = -1;
   int slave = -1;
