@@ -4,7 +4,6 @@
 // a stop and resume, and a terminal too small for the grid.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -22,6 +21,7 @@
 #include <string_view>
 
 #include "emulated_terminal.h"
+#include "pseudo_terminal.h"
 
 namespace console::terminal {
 namespace {
@@ -32,6 +32,10 @@ using Clock = std::chrono::steady_clock;
 // Generous, so that a loaded machine never fails a test; nothing waits this
 // long when the program behaves.
 constexpr auto PATIENCE = 10s;
+
+// The built program; on a build for another processor, the emulator that runs
+// the tests comes first and starts it.
+constexpr const char* PROGRAM_COMMAND[] = {HANDICAP_PROGRAM_LAUNCHER HANDICAP_PROGRAM, nullptr};
 
 struct Launch {
   int rows = SCREEN_ROWS;
@@ -49,7 +53,9 @@ class ProgramOnTerminal {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(launch.rows);
     size.ws_col = static_cast<unsigned short>(launch.columns);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    const PseudoTerminal ends = open_pseudo_terminal(size);
+    master_ = ends.master;
+    slave_ = ends.slave;
     tcgetattr(slave_, &original);
     int keys[2] = {-1, -1};
     if (launch.input_from_pipe && pipe(keys) != 0) throw std::runtime_error("pipe");
@@ -69,7 +75,7 @@ class ProgramOnTerminal {
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);  // the fatal signals below leave no core file
       setenv("LC_ALL", "C.UTF-8", 1);
-      execl(HANDICAP_PROGRAM, "handicap", static_cast<char*>(nullptr));
+      execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
       _exit(127);
     }
     if (launch.input_from_pipe) {
