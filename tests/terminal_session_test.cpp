@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ constexpr auto PATIENCE = 10s;
 // The built program; on a build for another processor, the emulator that runs
 // the tests comes first and starts it.
 constexpr const char* PROGRAM_COMMAND[] = {HANDICAP_PROGRAM_LAUNCHER HANDICAP_PROGRAM, nullptr};
+constexpr bool THROUGH_EMULATOR = std::size(PROGRAM_COMMAND) > 2;
 
 struct Launch {
   int rows = SCREEN_ROWS;
@@ -66,7 +68,10 @@ class ProgramOnTerminal {
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(launch.input_from_pipe ? keys[0] : slave_, 0);
       dup2(slave_, 1);
-      dup2(slave_, 2);
+      // An emulator tells of a fatal signal on the standard error, which
+      // would land on the screen; the program itself writes there only why
+      // a terminal failed, which these tests do not look for.
+      dup2(THROUGH_EMULATOR ? open("/dev/null", O_WRONLY) : slave_, 2);
       for (int fd = 3; fd < 256; ++fd) close(fd);
       sigset_t none;
       sigemptyset(&none);
