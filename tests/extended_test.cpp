@@ -73,6 +73,21 @@ TEST(Extended, ConstructionIsExact) {
   });
 }
 
+TEST(Extended, LimitsDescribeTheRange) {
+  using Limits = std::numeric_limits<Extended>;
+  expect_parts({
+      {"max", Limits::max(), "+0xFFFFFFFFFFFFFFFFp16320"},
+      {"lowest", Limits::lowest(), "-0xFFFFFFFFFFFFFFFFp16320"},
+      {"min, the smallest normal", Limits::min(), "+0x8000000000000000p-16445"},
+      {"denorm_min", Limits::denorm_min(), "+0x0000000000000001p-16445"},
+      {"epsilon", Limits::epsilon(), "+0x8000000000000000p-126"},
+      {"1 + epsilon, the next after 1", Extended{1} + Limits::epsilon(), "+0x8000000000000001p-63"},
+      {"infinity", Limits::infinity(), "+inf"},
+      {"quiet_NaN", Limits::quiet_NaN(), "NaN"},
+  });
+  static_assert(Limits::digits == 64 && Limits::max_exponent == 16384 && Limits::min_exponent == -16381);
+}
+
 TEST(Extended, EachOperationRoundsOnceToNearestEven) {
   expect_parts({
       {"1 + just above half an ulp", Extended{1} + 0x1.0000000000001p-64, "+0x8000000000000001p-63"},
