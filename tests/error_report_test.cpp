@@ -40,12 +40,12 @@ TEST(ErrorReport, OnTheLastRowItsNewLineScrolls) {
 }
 
 TEST(StoreSingle, RoundsToNearestEvenAndReportsWhatCannotBeStored) {
-  EXPECT_EQ(store_single(1.1L, 0), 1.1f);
+  EXPECT_EQ(store_single(Extended{11} / 10, 0), 1.1f);
   // Halfway between 1 and the next single: ties go to the even significand.
-  EXPECT_EQ(store_single(1.0L + 0x1p-24L, 0), 1.0f);
-  EXPECT_EQ(store_single(1.0L + 0x1p-24L + 0x1p-60L, 0), 1.0f + 0x1p-23f);
-  EXPECT_EQ(store_single(1e-50L, 0), 0.0f);  // underflow is silent
-  EXPECT_EQ(store_single(3.40282356e38L, 0), 3.40282347e38f);  // rounds down to the largest
+  EXPECT_EQ(store_single(Extended{1} + 0x1p-24, 0), 1.0f);
+  EXPECT_EQ(store_single(Extended{1} + 0x1p-24 + 0x1p-60, 0), 1.0f + 0x1p-23f);
+  EXPECT_EQ(store_single(1e-50, 0), 0.0f);  // underflow is silent
+  EXPECT_EQ(store_single(3.40282356e38, 0), 3.40282347e38f);  // rounds down to the largest
 
   const auto error_of = [](Extended value) {
     try {
@@ -55,14 +55,14 @@ TEST(StoreSingle, RoundsToNearestEvenAndReportsWhatCannotBeStored) {
     }
     return 0;
   };
-  EXPECT_EQ(error_of(3.5e38L), 6);
-  EXPECT_EQ(error_of(-1e300L), 6);
+  EXPECT_EQ(error_of(3.5e38), 6);
+  EXPECT_EQ(error_of(-1e300), 6);
   EXPECT_EQ(error_of(std::numeric_limits<Extended>::infinity()), 6);
   EXPECT_EQ(error_of(std::numeric_limits<Extended>::quiet_NaN()), 5);
 }
 
 TEST(Divide, ZeroDivisorIsErrorEleven) {
-  EXPECT_EQ(divide(987, 100, 0), 987.0L / 100);
+  EXPECT_EQ(divide(987, 100, 0), Extended{987} / 100);
   try {
     divide(1, 0, 7);
     FAIL() << "no error";
