@@ -109,15 +109,16 @@ Extended Extended::rounded(bool negative, std::uint64_t high, std::uint64_t low,
     magnitude = shift_right_sticky(magnitude, below > 128 ? 128 : static_cast<int>(below));
     result_exponent = MIN_EXPONENT;
   }
+  // Up when the bits below are more than half, or half and the last bit odd;
+  // worked out without a branch, as random digits make it unpredictable.
   std::uint64_t significand = magnitude.high;
-  const bool round_bit = (magnitude.low & TOP) != 0;
-  const bool sticky = (magnitude.low & ~TOP) != 0;
-  if (round_bit && (sticky || (significand & 1) != 0)) {
-    ++significand;
-    if (significand == 0) {  // carried out of the top, to 2^64
-      significand = TOP;
-      ++result_exponent;
-    }
+  const std::uint64_t round_bit = magnitude.low >> 63;
+  const std::uint64_t sticky = (magnitude.low << 1) != 0 ? 1 : 0;
+  const std::uint64_t round_up = round_bit & (sticky | (significand & 1));
+  significand += round_up;
+  if (significand < round_up) {  // carried out of the top, to 2^64
+    significand = TOP;
+    ++result_exponent;
   }
   if (result_exponent > MAX_EXPONENT) return {Kind::infinite, negative, 0, 0};
   // Gradual underflow may still have rounded the value away.
