@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ int main() {
 
   std::printf("extended_benchmark: nanoseconds per operation (%zu operands, %.2f s a figure)\n", OPERANDS,
               SECONDS_PER_FIGURE);
+  std::printf("  long double here has a %d-bit significand%s\n", std::numeric_limits<long double>::digits,
+              std::numeric_limits<long double>::digits == 64 ? " (the x87 format, in hardware)" : "");
   std::printf("  %-34s %8s %12s %10s\n", "operation", "Extended", "long double", "ratio");
   binary("a + b", [](auto a, auto b) { return a + b; });
   binary("a - b", [](auto a, auto b) { return a - b; });

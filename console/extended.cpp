@@ -10,8 +10,6 @@
 namespace console {
 namespace {
 
-constexpr std::uint64_t TOP = std::uint64_t{1} << 63;
-
 // An exact intermediate of 128 bits, high word first.
 struct Wide {
   std::uint64_t high = 0;
@@ -109,15 +107,16 @@ Extended Extended::rounded(bool negative, std::uint64_t high, std::uint64_t low,
     magnitude = shift_right_sticky(magnitude, below > 128 ? 128 : static_cast<int>(below));
     result_exponent = MIN_EXPONENT;
   }
+  // Up when the bits below are more than half, or half and the last bit odd;
+  // worked out without a branch, as random digits make it unpredictable.
   std::uint64_t significand = magnitude.high;
-  const bool round_bit = (magnitude.low & TOP) != 0;
-  const bool sticky = (magnitude.low & ~TOP) != 0;
-  if (round_bit && (sticky || (significand & 1) != 0)) {
-    ++significand;
-    if (significand == 0) {  // carried out of the top, to 2^64
-      significand = TOP;
-      ++result_exponent;
-    }
+  const std::uint64_t round_bit = magnitude.low >> 63;
+  const std::uint64_t sticky = (magnitude.low << 1) != 0 ? 1 : 0;
+  const std::uint64_t round_up = round_bit & (sticky | (significand & 1));
+  significand += round_up;
+  if (significand < round_up) {  // carried out of the top, to 2^64
+    significand = TOP_BIT;
+    ++result_exponent;
   }
   if (result_exponent > MAX_EXPONENT) return {Kind::infinite, negative, 0, 0};
   // Gradual underflow may still have rounded the value away.
@@ -167,7 +166,7 @@ Extended operator+(Extended a, Extended b) {
   if (sum.low < larger.low) ++sum.high;
   if (sum.high < larger.high) {  // the 129th bit: shift it in from the top
     sum = shift_right_sticky(sum, 1);
-    sum.high |= TOP;
+    sum.high |= Extended::TOP_BIT;
     ++exponent;
   }
   return Extended::rounded(a.negative_, sum.high, sum.low, exponent);
@@ -217,14 +216,17 @@ Extended operator/(Extended a, Extended b) {
   const std::uint64_t rest = divisor - division.remainder;
   const bool round_bit = division.remainder >= rest;
   const bool sticky = round_bit ? division.remainder != rest : division.remainder != 0;
-  return Extended::rounded(negative, division.quotient, (round_bit ? TOP : 0) | (sticky ? 1 : 0), exponent - 64);
+  const std::uint64_t below = (round_bit ? Extended::TOP_BIT : 0) | (sticky ? 1 : 0);
+  return Extended::rounded(negative, division.quotient, below, exponent - 64);
 }
 
 Extended floor(Extended value) {
   if (!value.is_finite() || value.is_zero() || value.exponent_ >= 0) return value;
   using Kind = Extended::Kind;
   // Below 1 in magnitude: +0 or -1.
-  if (value.exponent_ <= -64) return value.negative_ ? Extended{Kind::finite, true, TOP, -63} : Extended{};
+  if (value.exponent_ <= -64) {
+    return value.negative_ ? Extended{Kind::finite, true, Extended::TOP_BIT, -63} : Extended{};
+  }
   const int fraction_bits = -value.exponent_;
   const std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
   if ((value.significand_ & fraction_mask) == 0) return value;
@@ -233,7 +235,7 @@ Extended floor(Extended value) {
   if (value.negative_) {
     significand += std::uint64_t{1} << fraction_bits;
     if (significand == 0) {  // up to the next power of two
-      significand = TOP;
+      significand = Extended::TOP_BIT;
       ++exponent;
     }
   }

@@ -300,8 +300,11 @@ std::pair<Pair, Pair> tie_pair(std::mt19937_64& random) {
     case 2: {  // a = b * c exactly, or one ulp off, so that a / b is c or next to it
       const int b_width = 1 + static_cast<int>(random() % 63);
       const int c_width = 1 + static_cast<int>(random() % static_cast<unsigned>(64 - b_width));
-      const Pair b = from_parts(coin(random), significand_of_width(random, b_width), random_exponent_near(random, -63, 60));
-      const Pair c = from_parts(coin(random), significand_of_width(random, c_width), random_exponent_near(random, -63, 60));
+      const auto factor = [&random](int width) {
+        return from_parts(coin(random), significand_of_width(random, width), random_exponent_near(random, -63, 60));
+      };
+      const Pair b = factor(b_width);
+      const Pair c = factor(c_width);
       Pair a{b.ours * c.ours, b.hardware * c.hardware};
       const int off = static_cast<int>(random() % 3) - 1;
       if (off != 0 && a.ours.is_finite() && !a.ours.is_zero()) {
