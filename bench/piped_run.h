@@ -12,7 +12,7 @@ struct PipedRunFigures {
   int exit_status = -1;          // the program's exit status; -1 if a signal ended it
   double wall_seconds = 0;
   double cpu_seconds = 0;        // user and system time of the program
-  long peak_memory_kib = 0;      // the program's ru_maxrss
+  long peak_memory_kib = 0;      // the program's peak resident size (ru_maxrss)
   long long bytes_written = 0;   // everything it wrote to its standard output
 };
 

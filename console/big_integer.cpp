@@ -5,6 +5,10 @@
 #include <bit>
 #include <stdexcept>
 
+#ifndef __SIZEOF_INT128__
+#error "the exact number conversions need unsigned __int128 (g++ or clang on a 64-bit target)"
+#endif
+
 namespace console {
 namespace {
 

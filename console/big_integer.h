@@ -14,7 +14,7 @@ namespace console {
 class BigInteger {
  public:
   // 12288 bits: room for 5^4967 times a 64-bit significand, the largest
-  // product the display of the smallest long double needs.
+  // product the display of the smallest Extended needs.
   static constexpr int CAPACITY = 192;  // 64-bit limbs
 
   constexpr BigInteger() = default;

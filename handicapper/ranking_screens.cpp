@@ -1,7 +1,6 @@
 // The three ranking screens and the rankings behind them.
 #include "handicapper/ranking_screens.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "console/line_input.h"
@@ -116,11 +115,11 @@ void show_screen(console::Console& console, const RankingScreen& layout, const R
 }  // namespace
 
 Extended dollars_shown(Single dollars) {
-  return std::floor(100 * (Extended{dollars} + HALF_CENT)) / 100;
+  return floor(100 * (Extended{dollars} + HALF_CENT)) / 100;
 }
 
 Extended thousandths_shown(Single value) {
-  return std::floor(1000 * Extended{value} + 0.5L) / 1000;
+  return floor(1000 * Extended{value} + 0.5) / 1000;
 }
 
 void show_rankings(console::Console& console, const RaceHeader& header, HorseTable& horses, Single winnings) {

@@ -43,7 +43,7 @@ TEST(ShownValues, DollarsToTheCentHalvesUpward) {
 // The cents are divided with the working precision: a double quotient would
 // show as 9.869999999999999.
 TEST(ShownValues, CentsQuotientKeepsTheExtendedPrecision) {
-  EXPECT_EQ(dollars_shown(9.87f), 987.0L / 100);
+  EXPECT_EQ(dollars_shown(9.87f), Extended{987} / 100);
   EXPECT_NE(dollars_shown(9.87f), static_cast<Extended>(987.0 / 100));
   EXPECT_EQ(console::format_number(dollars_shown(9.87f)), " 9.87 ");
 }

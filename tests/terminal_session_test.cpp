@@ -5,7 +5,6 @@
 // refuses to start on.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -18,11 +17,13 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "emulated_terminal.h"
+#include "pseudo_terminal.h"
 
 namespace console::terminal {
 namespace {
@@ -33,6 +34,11 @@ using Clock = std::chrono::steady_clock;
 // Generous, so that a loaded machine never fails a test; nothing waits this
 // long when the program behaves.
 constexpr auto PATIENCE = 10s;
+
+// The built program; on a build for another processor, the emulator that runs
+// the tests comes first and starts it.
+constexpr const char* PROGRAM_COMMAND[] = {HANDICAP_PROGRAM_LAUNCHER HANDICAP_PROGRAM, nullptr};
+constexpr bool THROUGH_EMULATOR = std::size(PROGRAM_COMMAND) > 2;
 
 struct Launch {
   int rows = SCREEN_ROWS;
@@ -54,7 +60,9 @@ class ProgramOnTerminal {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(launch.rows);
     size.ws_col = static_cast<unsigned short>(launch.columns);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    const PseudoTerminal ends = open_pseudo_terminal(size);
+    master_ = ends.master;
+    slave_ = ends.slave;
     tcgetattr(slave_, &original);
     int keys[2] = {-1, -1};
     int screen[2] = {-1, -1};
@@ -69,7 +77,13 @@ class ProgramOnTerminal {
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(launch.input_from_pipe ? keys[0] : slave_, 0);
       dup2(launch.output_to_pipe ? screen[1] : slave_, 1);
-      dup2(launch.errors_to_pipe ? errors[1] : slave_, 2);
+      // An emulator tells of a fatal signal on the standard error, which
+      // would land on the screen; the program itself writes there only why
+      // a terminal failed, which only the tests that pipe it look for.
+      const int errors_to = launch.errors_to_pipe ? errors[1]
+                            : THROUGH_EMULATOR   ? open("/dev/null", O_WRONLY)
+                                                 : slave_;
+      dup2(errors_to, 2);
       for (int fd = 3; fd < 256; ++fd) close(fd);
       if (launch.closed_descriptor >= 0) close(launch.closed_descriptor);
       sigset_t none;
@@ -84,7 +98,7 @@ class ProgramOnTerminal {
       } else {
         unsetenv("TERM");
       }
-      execl(HANDICAP_PROGRAM, "handicap", static_cast<char*>(nullptr));
+      execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
       _exit(127);
     }
     if (launch.input_from_pipe) {
