@@ -9,10 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "bench/process_memory.h"
+
+extern char** environ;  // POSIX leaves its declaration to the program
 
 namespace bench {
 
@@ -67,6 +71,16 @@ PipedRunFigures run_piped(const std::string& program, std::string_view input) {
   Descriptor out_read(out[0]);
   Descriptor out_write(out[1]);
 
+  // The program refuses a terminal named "dumb", which some CI logs are; the
+  // session goes to a pipe here anyway, so it is told of an ordinary one.
+  std::vector<std::string> environment{"TERM=xterm"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, 5) != "TERM=") environment.emplace_back(*entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child < 0) fail("fork");
@@ -75,7 +89,7 @@ PipedRunFigures run_piped(const std::string& program, std::string_view input) {
     if (::dup2(in.get(), STDIN_FILENO) < 0 || ::dup2(out_write.get(), STDOUT_FILENO) < 0) ::_exit(127);
     ::close(out_read.get());
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ::execv(program.c_str(), argv);
+    ::execve(program.c_str(), argv, envp.data());
     ::_exit(127);
   }
   out_write.reset();
