@@ -26,14 +26,12 @@
 #include "console/extended.h"
 #include "console/run_time_error.h"
 #include "tests/extended_parts.h"
+#include "tests/support/differential_count.h"
 
 namespace console {
 namespace {
 
-int differential_count() {
-  const char* setting = std::getenv("HANDICAP_DIFFERENTIAL_COUNT");
-  return setting != nullptr ? std::atoi(setting) : 200000;
-}
+using testing::differential_count;
 
 constexpr std::uint64_t TOP = std::uint64_t{1} << 63;
 constexpr std::uint64_t ALL = ~std::uint64_t{0};
