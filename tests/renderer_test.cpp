@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "tests/support/scripted_keys.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
 #include "tests/emulated_terminal.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/typist.h"
 
 namespace console::terminal {
 namespace {
@@ -396,25 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererSequence, ::testing::ValuesIn(TERMIN
 
 // --- the program's own screens ---------------------------------------------
 
-// Types a key only once the program waits for it, so that the screen is
-// presented before every keystroke, as for a person at the keyboard.
-class Typist : public KeystrokeSource {
- public:
-  Typist& line(const std::string& text) {
-    for (const char c : text) keys_.push_back(Keystroke::character(static_cast<std::uint8_t>(c)));
-    keys_.push_back(Keystroke::character(KEY_ENTER));
-    return *this;
-  }
-  std::optional<Keystroke> poll() override { return std::nullopt; }
-  Keystroke wait() override {
-    if (next_ == keys_.size()) throw InputEnded();
-    return keys_[next_++];
-  }
-
- private:
-  std::vector<Keystroke> keys_;
-  std::size_t next_ = 0;
-};
+using console::testing::Typist;
 
 // Every frame of a run goes to the emulator and is checked there.
 class CheckedDisplay : public Display {
