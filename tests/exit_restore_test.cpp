@@ -14,7 +14,8 @@
 #include <string>
 
 #include "console/terminal/exit_restore.h"
-#include "pseudo_terminal.h"
+#include "tests/pseudo_terminal.h"
+#include "tests/terminal_settings.h"
 
 namespace console::terminal {
 namespace {
@@ -81,7 +82,7 @@ TEST(ExitRestore, PutsTheSettingsBack) {
   {
     ExitRestore restore({.output_fd = slave});
     restore.restore_settings_on_exit(slave, original);
-    termios raw = original;  // a change in each of the flag words compared below
+    termios raw = original;  // a change in three of the four flag words
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -89,9 +90,7 @@ TEST(ExitRestore, PutsTheSettingsBack) {
   }
   termios now{};
   tcgetattr(slave, &now);
-  EXPECT_EQ(now.c_lflag, original.c_lflag);
-  EXPECT_EQ(now.c_iflag, original.c_iflag);
-  EXPECT_EQ(now.c_oflag, original.c_oflag);
+  EXPECT_TRUE(same_settings(now, original));
   close(master);
   close(slave);
 }

@@ -22,8 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "emulated_terminal.h"
-#include "pseudo_terminal.h"
+#include "tests/emulated_terminal.h"
+#include "tests/pseudo_terminal.h"
+#include "tests/terminal_settings.h"
 
 namespace console::terminal {
 namespace {
@@ -277,11 +278,6 @@ class ProgramOnTerminal {
   std::size_t output_bytes_ = 0;
   bool exited_ = false;
 };
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 // The title screen as it waits for its key, one row higher than drawn.
 bool title_waits(const ProgramOnTerminal& program) {
