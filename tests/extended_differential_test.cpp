@@ -17,23 +17,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "console/extended.h"
-#include "console/run_time_error.h"
 #include "tests/extended_parts.h"
+#include "tests/stored_single.h"
+#include "tests/support/differential_count.h"
 
 namespace console {
 namespace {
 
-int differential_count() {
-  const char* setting = std::getenv("HANDICAP_DIFFERENTIAL_COUNT");
-  return setting != nullptr ? std::atoi(setting) : 200000;
-}
+using testing::differential_count;
 
 constexpr std::uint64_t TOP = std::uint64_t{1} << 63;
 constexpr std::uint64_t ALL = ~std::uint64_t{0};
@@ -53,25 +50,11 @@ Pair from_parts(bool negative, std::uint64_t significand, int exponent) {
 
 // The store as it was done with the hardware format: one conversion, and
 // an error for a NaN or for what lands on infinity.
-struct Stored {
-  std::uint32_t bits = 0;
-  int error = 0;
-  bool operator==(const Stored&) const = default;
-};
-
 Stored hardware_store(long double value) {
   if (std::isnan(value)) return {0, 5};
   const float single = static_cast<float>(value);
   if (std::isinf(single)) return {0, 6};
   return {std::bit_cast<std::uint32_t>(single), 0};
-}
-
-Stored our_store(Extended value) {
-  try {
-    return {std::bit_cast<std::uint32_t>(store_single(value, 0)), 0};
-  } catch (const RunTimeError& error) {
-    return {0, static_cast<int>(error.number())};
-  }
 }
 
 std::string both(const Pair& value) {
@@ -121,7 +104,7 @@ class Differential {
 
   void check_store(const Pair& x) {
     ++checks_;
-    const Stored ours = our_store(x.ours);
+    const Stored ours = stored(x.ours);
     const Stored hardware = hardware_store(x.hardware);
     if (!(ours == hardware)) {
       char text[96];

@@ -12,6 +12,7 @@
 #include "console/extended.h"
 #include "console/run_time_error.h"
 #include "tests/extended_parts.h"
+#include "tests/stored_single.h"
 #include "tests/support/run_time_errors.h"
 
 namespace console {
@@ -193,21 +194,6 @@ TEST(Extended, FloorGoesTowardMinusInfinity) {
       {"-inf", floor(-INFINITE), "-inf"},
       {"NaN", floor(NOT_A_NUMBER), "NaN"},
   });
-}
-
-// The stored single's bits, or the error the store raised.
-struct Stored {
-  std::uint32_t bits = 0;
-  int error = 0;
-  bool operator==(const Stored&) const = default;
-};
-
-Stored stored(Extended value) {
-  try {
-    return {std::bit_cast<std::uint32_t>(store_single(value, 0)), 0};
-  } catch (const RunTimeError& error) {
-    return {0, static_cast<int>(error.number())};
-  }
 }
 
 Stored single(float value) { return {std::bit_cast<std::uint32_t>(value), 0}; }
