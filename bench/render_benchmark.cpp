@@ -1,7 +1,8 @@
-// render_benchmark: what the renderer sends to the terminal for the frames a
-// session is made of, in bytes per frame. It prints figures and checks
-// nothing; the targets are printed beside them for the reader. (The write
-// calls a frame really costs are counted by echo_benchmark, on a terminal.)
+// render_benchmark: the bytes per frame the renderer sends to the terminal for the frames a session is made of.
+//
+// It prints figures and checks nothing; the targets are printed beside them
+// for the reader. (The write calls a frame really costs are counted by
+// echo_benchmark, on a terminal.)
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -1,6 +1,7 @@
-// The one restore: run once whatever calls it, from std::terminate and from a
-// real stack overflow (on the alternate stack), with the settings put back;
-// and the events SIGWINCH and SIGCONT leave for the program.
+// The one restore: run once whatever calls it, the settings put back, and the events signals leave for the program.
+//
+// The restore is called from std::terminate and from a real stack overflow
+// (on the alternate stack) too; the events are those of SIGWINCH and SIGCONT.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

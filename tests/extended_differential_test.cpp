@@ -1,8 +1,9 @@
-// Extended against the x87 long double of x86-64, which works in the same
-// format: every operation the program uses, on operands drawn as the program
-// draws them and on random 64-bit significands of the whole range, with ties
-// and near ties made on purpose. The results must agree bit for bit, and so
-// must their floor and their store into single precision, the error included.
+// Extended against the x87 long double of x86-64, which works in the same format: the results bit for bit.
+//
+// Every operation the program uses, on operands drawn as the program draws
+// them and on random 64-bit significands of the whole range, with ties and
+// near ties made on purpose. The results must agree bit for bit, and so must
+// their floor and their store into single precision, the error included.
 // HANDICAP_DIFFERENTIAL_COUNT sets how many cases of each kind. Only where
 // long double is the x87 format.
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
-// The working format's own contract: the header's examples, exact
-// construction, the one rounding with its ties, the special values, the
-// comparisons, floor, and the store into single precision with its errors.
+// The working format's own contract, from the header's examples to the store into single precision.
+//
+// The header's examples, exact construction, the one rounding with its ties,
+// the special values, the comparisons, floor, and the store into single
+// precision with its errors.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,6 +1,6 @@
-// The key decoder: bytes as terminals send them, and the keystrokes they make,
-// with reads split anywhere and the Esc timeout driven by given times; and the
-// lines those keystrokes type at the program's prompts.
+// The key decoder: bytes as terminals send them, the keystrokes they make, and the lines those type at prompts.
+//
+// Reads are split anywhere and the Esc timeout is driven by given times.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,7 +1,9 @@
-// The renderer, drawn into a real terminal emulator: after every frame of a
-// sequence the emulator must show the grid cell for cell (characters, colours
-// by name, blink), with the cursor where the grid has it; frames must carry
-// only what changed; and the notice for a terminal too small stands alone.
+// The renderer, drawn into a real terminal emulator that must show the grid after every frame.
+//
+// After every frame of a sequence the emulator shows the grid cell for cell
+// (characters, colours by name, blink), with the cursor where the grid has it;
+// frames carry only what changed; and the notice for a terminal too small
+// stands alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>

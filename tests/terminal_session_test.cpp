@@ -1,8 +1,9 @@
-// The built program on a pseudo-terminal: what a terminal emulator shows while
-// it runs, raw mode while it waits, and the terminal's settings given back on
-// every way out (the end, SIGTERM, Ctrl+C, the end of the input, a hang-up),
-// a stop and resume, a terminal too small for the grid, and what the program
-// refuses to start on.
+// The built program on a pseudo-terminal: what it shows, raw mode, and the settings given back on every way out.
+//
+// What a terminal emulator shows while it runs, raw mode while it waits, and
+// the terminal's settings given back on every way out (the end, SIGTERM,
+// Ctrl+C, the end of the input, a hang-up); a stop and resume, a terminal too
+// small for the grid, and what the program refuses to start on.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
