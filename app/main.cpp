@@ -1,6 +1,6 @@
-// The program's entry point: takes the terminal, runs the handicapper on the
-// console, and ends every run with the last frame shown and the terminal given
-// back. Command line arguments are not used.
+// The program's entry point: takes the terminal, runs the handicapper on the console, gives the terminal back.
+//
+// Every run ends with the last frame shown. Command line arguments are not used.
 //
 // Exit status: 0 after the user's "N", 1 after a run-time error report,
 // 2 when the keyboard input ended (a hang-up included), 3 when the terminal

@@ -1,5 +1,6 @@
-// bare_echo: the least a raw-mode program that waits in poll(2) can do for a
-// key (poll, read, write), as the yardstick of the echo benchmark.
+// bare_echo: the echo benchmark's yardstick, the least a raw-mode program can do for a key.
+//
+// It waits in poll(2), reads the key and writes it back: nothing more.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>

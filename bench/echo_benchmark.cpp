@@ -1,8 +1,9 @@
-// echo_benchmark: what one typed key costs the program at a prompt, against a
-// bare raw-mode echo run beside it on a pseudo-terminal of its own: the time
-// from the key to its echo (keys given to each in turn, so that both see the
-// same load), and the system calls per echoed key, counted by strace where it
-// is installed. It prints figures and checks nothing.
+// echo_benchmark: what one typed key costs the program at a prompt, against a bare raw-mode echo.
+//
+// The two run side by side, each on a pseudo-terminal of its own. The figures
+// are the time from the key to its echo (keys given to each in turn, so that
+// both see the same load), and the system calls per echoed key, counted by
+// strace where it is installed. It prints figures and checks nothing.
 //
 //   echo_benchmark [KEYS [PROGRAM]]   KEYS keys to each program (default
 //                                     2000); PROGRAM in place of the built

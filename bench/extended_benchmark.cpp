@@ -1,7 +1,7 @@
-// extended_benchmark: nanoseconds per operation of the working format,
-// Extended, beside the same operation on the machine's long double (the x87
-// format on x86-64, where the two give the same bits). It prints figures and
-// checks nothing.
+// extended_benchmark: nanoseconds per operation of Extended, beside the same operation on the machine's long double.
+//
+// On x86-64 the long double is the x87 format, where the two give the same
+// bits. It prints figures and checks nothing.
 #include <array>
 #include <bit>
 #include <chrono>

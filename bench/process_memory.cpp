@@ -1,5 +1,4 @@
-// Resident and peak memory in KiB, from /proc where there is one and from
-// getrusage everywhere.
+// Resident and peak memory in KiB, from /proc where there is one and from getrusage everywhere.
 #include "bench/process_memory.h"
 
 #include <unistd.h>

@@ -1,5 +1,4 @@
-// The memory figures of the soak run in KiB on every system: the resident size
-// now where the system tells it, and the peak resident size from getrusage.
+// The soak run's memory figures in KiB: the resident size now where the system tells it, the peak from getrusage.
 #pragma once
 
 #include <sys/resource.h>

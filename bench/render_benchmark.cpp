@@ -1,7 +1,8 @@
-// render_benchmark: what the renderer sends to the terminal for the frames a
-// session is made of, in bytes per frame. It prints figures and checks
-// nothing; the targets are printed beside them for the reader. (The write
-// calls a frame really costs are counted by echo_benchmark, on a terminal.)
+// render_benchmark: the bytes per frame the renderer sends to the terminal for the frames a session is made of.
+//
+// It prints figures and checks nothing; the targets are printed beside them
+// for the reader. (The write calls a frame really costs are counted by
+// echo_benchmark, on a terminal.)
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,14 +10,16 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "tests/support/scripted_keys.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/typist.h"
 
 namespace {
 
 using console::TextScreen;
+using console::testing::Typist;
 using console::terminal::LineDrawing;
 using console::terminal::Renderer;
 
@@ -179,32 +182,6 @@ void one_row_scroll_of_a_full_screen() {
   print_frame_line("scroll with a 54-character row coming in", static_cast<long>(text_row.size()), "");
   print_frame_line("(a full redraw of the same screen)", static_cast<long>(redraw.size()), "");
 }
-
-// A typist who waits for each prompt: nothing is typed ahead, so the screen
-// is presented before every keystroke, as in a real session.
-class Typist : public console::KeystrokeSource {
- public:
-  Typist& line(const std::string& text) {
-    for (const char c : text) keys_.push_back(console::Keystroke::character(static_cast<std::uint8_t>(c)));
-    keys_.push_back(console::Keystroke::character(console::KEY_ENTER));
-    return *this;
-  }
-  Typist& key(console::Keystroke k) {
-    keys_.push_back(k);
-    return *this;
-  }
-  std::optional<console::Keystroke> poll() override { return std::nullopt; }
-  console::Keystroke wait() override {
-    if (next_ == keys_.size()) throw console::InputEnded();
-    return keys_[next_++];
-  }
-  std::size_t typed() const { return next_; }
-  std::size_t remaining() const { return keys_.size() - next_; }
-
- private:
-  std::vector<console::Keystroke> keys_;
-  std::size_t next_ = 0;
-};
 
 class MeasuredDisplay : public console::Display {
  public:

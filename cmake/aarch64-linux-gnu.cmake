@@ -1,7 +1,8 @@
-# Cross-building for aarch64 Linux on Debian: the compiler from
-# g++-aarch64-linux-gnu, GoogleTest and libvterm from the arm64 multiarch
-# packages (libgtest-dev:arm64, libvterm-dev:arm64, libstdc++6:arm64), and the
-# tests run under qemu-user.
+# Cross-building for aarch64 Linux on Debian, the tests run under qemu-user.
+#
+# The compiler comes from g++-aarch64-linux-gnu, GoogleTest and libvterm from
+# the arm64 multiarch packages (libgtest-dev:arm64, libvterm-dev:arm64,
+# libstdc++6:arm64).
 #
 #   cmake -S . -B build-aarch64 -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake
 #   cmake --build build-aarch64 && ctest --test-dir build-aarch64

@@ -1,5 +1,4 @@
-// The working format's arithmetic, each result rounded once, and the store
-// into single precision with the division check.
+// Extended's arithmetic, each result rounded once; the store into single precision; the checked division.
 #include "console/extended.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The program's number types: Extended, the 64-bit-significand working format,
-// Single, the storage format, and the one way from the first to the second.
+// The number types: Extended (64-bit significand) to work in, Single to store in, and the one way between them.
 #pragma once
 
 #include <bit>

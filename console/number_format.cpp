@@ -1,5 +1,7 @@
-// The display text of a number: its exact value rounded to 16 significant
-// digits, in the fixed or the exponent form, and its place on the screen.
+// The display text of a number and its place on the screen.
+//
+// The exact value is rounded to 16 significant digits and written in the
+// fixed or the exponent form.
 #include "console/number_format.h"
 
 #include <bit>

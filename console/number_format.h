@@ -1,5 +1,6 @@
-// The one display format for numbers: up to 16 significant digits of the exact
-// value, a sign position in front and a blank behind.
+// The one display format for numbers: up to 16 significant digits, a sign position in front and a blank behind.
+//
+// The digits shown are those of the exact value, rounded to 16 significant digits where it has more.
 #pragma once
 
 #include <string>

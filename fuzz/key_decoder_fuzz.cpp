@@ -1,5 +1,4 @@
-// Fuzz target: any byte stream, cut into any reads at any times, through the
-// key decoder.
+// Fuzz target: any byte stream, cut into any reads at any times, through the key decoder.
 //
 // Input layout: the first byte says how many bytes at the end steer the reads
 // (none: one read); the bytes between are the stream. Each steering byte gives

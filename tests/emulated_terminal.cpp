@@ -1,5 +1,4 @@
-// The libvterm terminal the tests draw into, and the cell-by-cell comparison
-// of its screen with a TextScreen.
+// The libvterm terminal the tests draw into, and the cell-by-cell comparison of its screen with a TextScreen.
 #include "tests/emulated_terminal.h"
 
 #include <vterm.h>

@@ -1,6 +1,7 @@
-// EmulatedTerminal: a 25 x 80 terminal emulator (libvterm) that takes the bytes
-// a program writes to its terminal and answers what the screen shows, cell by
-// cell; and the comparison of that screen with a TextScreen.
+// EmulatedTerminal: a 25 x 80 terminal emulator (libvterm) read cell by cell, and its comparison with a TextScreen.
+//
+// It takes the bytes a program writes to its terminal and answers what the
+// screen shows.
 #pragma once
 
 #include <array>

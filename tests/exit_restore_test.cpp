@@ -1,6 +1,7 @@
-// The one restore: run once whatever calls it, from std::terminate and from a
-// real stack overflow (on the alternate stack), with the settings put back;
-// and the events SIGWINCH and SIGCONT leave for the program.
+// The one restore: run once whatever calls it, the settings put back, and the events signals leave for the program.
+//
+// The restore is called from std::terminate and from a real stack overflow
+// (on the alternate stack) too; the events are those of SIGWINCH and SIGCONT.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +15,8 @@
 #include <string>
 
 #include "console/terminal/exit_restore.h"
-#include "pseudo_terminal.h"
+#include "tests/pseudo_terminal.h"
+#include "tests/terminal_settings.h"
 
 namespace console::terminal {
 namespace {
@@ -81,7 +83,7 @@ TEST(ExitRestore, PutsTheSettingsBack) {
   {
     ExitRestore restore({.output_fd = slave});
     restore.restore_settings_on_exit(slave, original);
-    termios raw = original;  // a change in each of the flag words compared below
+    termios raw = original;  // a change in three of the four flag words
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -89,9 +91,7 @@ TEST(ExitRestore, PutsTheSettingsBack) {
   }
   termios now{};
   tcgetattr(slave, &now);
-  EXPECT_EQ(now.c_lflag, original.c_lflag);
-  EXPECT_EQ(now.c_iflag, original.c_iflag);
-  EXPECT_EQ(now.c_oflag, original.c_oflag);
+  EXPECT_TRUE(same_settings(now, original));
   close(master);
   close(slave);
 }

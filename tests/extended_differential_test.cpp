@@ -1,8 +1,9 @@
-// Extended against the x87 long double of x86-64, which works in the same
-// format: every operation the program uses, on operands drawn as the program
-// draws them and on random 64-bit significands of the whole range, with ties
-// and near ties made on purpose. The results must agree bit for bit, and so
-// must their floor and their store into single precision, the error included.
+// Extended against the x87 long double of x86-64, which works in the same format: the results bit for bit.
+//
+// Every operation the program uses, on operands drawn as the program draws
+// them and on random 64-bit significands of the whole range, with ties and
+// near ties made on purpose. The results must agree bit for bit, and so must
+// their floor and their store into single precision, the error included.
 // HANDICAP_DIFFERENTIAL_COUNT sets how many cases of each kind. Only where
 // long double is the x87 format.
 #include <gtest/gtest.h>
@@ -17,15 +18,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "console/extended.h"
-#include "console/run_time_error.h"
 #include "tests/extended_parts.h"
+#include "tests/stored_single.h"
 #include "tests/support/differential_count.h"
 
 namespace console {
@@ -51,25 +51,11 @@ Pair from_parts(bool negative, std::uint64_t significand, int exponent) {
 
 // The store as it was done with the hardware format: one conversion, and
 // an error for a NaN or for what lands on infinity.
-struct Stored {
-  std::uint32_t bits = 0;
-  int error = 0;
-  bool operator==(const Stored&) const = default;
-};
-
 Stored hardware_store(long double value) {
   if (std::isnan(value)) return {0, 5};
   const float single = static_cast<float>(value);
   if (std::isinf(single)) return {0, 6};
   return {std::bit_cast<std::uint32_t>(single), 0};
-}
-
-Stored our_store(Extended value) {
-  try {
-    return {std::bit_cast<std::uint32_t>(store_single(value, 0)), 0};
-  } catch (const RunTimeError& error) {
-    return {0, static_cast<int>(error.number())};
-  }
 }
 
 std::string both(const Pair& value) {
@@ -119,7 +105,7 @@ class Differential {
 
   void check_store(const Pair& x) {
     ++checks_;
-    const Stored ours = our_store(x.ours);
+    const Stored ours = stored(x.ours);
     const Stored hardware = hardware_store(x.hardware);
     if (!(ours == hardware)) {
       char text[96];

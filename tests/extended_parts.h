@@ -1,5 +1,4 @@
-// An Extended written as its parts, for the tables of the tests and their
-// failure messages: "+0xAAAAAAAAAAAAAAABp-65", "-0", "+inf", "NaN".
+// parts_text: an Extended as its parts, for tables and messages: "+0xAAAAAAAAAAAAAAABp-65", "-0", "+inf", "NaN".
 #pragma once
 
 #include <cstdio>

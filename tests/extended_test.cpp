@@ -1,6 +1,8 @@
-// The working format's own contract: the header's examples, exact
-// construction, the one rounding with its ties, the special values, the
-// comparisons, floor, and the store into single precision with its errors.
+// The working format's own contract, from the header's examples to the store into single precision.
+//
+// The header's examples, exact construction, the one rounding with its ties,
+// the special values, the comparisons, floor, and the store into single
+// precision with its errors.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +14,7 @@
 #include "console/extended.h"
 #include "console/run_time_error.h"
 #include "tests/extended_parts.h"
+#include "tests/stored_single.h"
 #include "tests/support/run_time_errors.h"
 
 namespace console {
@@ -193,21 +196,6 @@ TEST(Extended, FloorGoesTowardMinusInfinity) {
       {"-inf", floor(-INFINITE), "-inf"},
       {"NaN", floor(NOT_A_NUMBER), "NaN"},
   });
-}
-
-// The stored single's bits, or the error the store raised.
-struct Stored {
-  std::uint32_t bits = 0;
-  int error = 0;
-  bool operator==(const Stored&) const = default;
-};
-
-Stored stored(Extended value) {
-  try {
-    return {std::bit_cast<std::uint32_t>(store_single(value, 0)), 0};
-  } catch (const RunTimeError& error) {
-    return {0, static_cast<int>(error.number())};
-  }
 }
 
 Stored single(float value) { return {std::bit_cast<std::uint32_t>(value), 0}; }

@@ -1,6 +1,6 @@
-// The key decoder: bytes as terminals send them, and the keystrokes they make,
-// with reads split anywhere and the Esc timeout driven by given times; and the
-// lines those keystrokes type at the program's prompts.
+// The key decoder: bytes as terminals send them, the keystrokes they make, and the lines those type at prompts.
+//
+// Reads are split anywhere and the Esc timeout is driven by given times.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +9,11 @@
 
 #include "console/console.h"
 #include "console/line_input.h"
-#include "tests/support/scripted_keys.h"
 #include "console/terminal/key_decoder.h"
 #include "handicapper/program_flow.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/typist.h"
+#include "tests/support/watching_display.h"
 
 namespace console::terminal {
 namespace {
@@ -409,23 +411,19 @@ TEST(KeyDecoder, EndOfInputEndsWhatIsPending) {
 
 // --- the decoded keys at the program's prompts --------------------------------
 
-// The keys a terminal's bytes make, handed out one at a time as the program
-// waits for them, so that every screen is presented before each key.
-class DecodedKeys : public KeystrokeSource {
- public:
-  explicit DecodedKeys(std::string_view bytes) {
-    decoder_.feed(bytes, T0);
-    decoder_.finish();
-  }
-  std::optional<Keystroke> poll() override { return std::nullopt; }
-  Keystroke wait() override {
-    if (auto key = decoder_.take()) return *key;
-    throw InputEnded();
-  }
+using console::testing::Typist;
+using console::testing::WatchingDisplay;
 
- private:
-  KeyDecoder decoder_;
-};
+// The keys a terminal's bytes make, typed one at a time as the program waits
+// for them, so that every screen is presented before each key.
+Typist typing(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.feed(bytes, T0);
+  decoder.finish();
+  Typist typist;
+  for (const Keystroke key : drain(decoder)) typist.key(key);
+  return typist;
+}
 
 TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
   const struct {
@@ -438,7 +436,7 @@ TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
       {"\x1b]N\x07\r", ""},
   };
   for (const auto& c : cases) {
-    DecodedKeys keys(c.bytes);
+    Typist keys = typing(c.bytes);
     QuietDisplay display;
     InstantPause pause;
     Console console(keys, display, pause);
@@ -449,18 +447,6 @@ TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
   }
 }
 
-// Shows each screen nowhere, but keeps every row it ever presented.
-class WatchingDisplay : public Display {
- public:
-  void present(const TextScreen& screen) override {
-    for (int row = 1; row <= SCREEN_ROWS; ++row) rows_ += screen.row_text(row) + "\n";
-  }
-  bool ever_showed(std::string_view text) const { return rows_.find(text) != std::string::npos; }
-
- private:
-  std::string rows_;
-};
-
 // A terminal's title report typed into the track's name, and a report that
 // once answered "N" to the last question, through a whole race.
 TEST(DecodedKeysAtAPrompt, AControlStringNeitherNamesTheTrackNorEndsTheRun) {
@@ -470,7 +456,7 @@ TEST(DecodedKeysAtAPrompt, AControlStringNeitherNamesTheTrackNorEndsTheRun) {
       "MISTY DAWN\r4\r2000\r1,1,0\rN\r"
       "\r\r\r"
       "\x1b]N\x07\r";
-  DecodedKeys keys(bytes);
+  Typist keys = typing(bytes);
   WatchingDisplay display;
   InstantPause pause;
   Console console(keys, display, pause);

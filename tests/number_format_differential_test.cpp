@@ -1,8 +1,9 @@
-// format_number against a text derived independently from the C library's
-// exact decimal printing of x87 long doubles, on random values of the whole
-// range: singles, 64-bit significands, subnormals, neighbours of powers of
-// ten and exact 17-digit ties. HANDICAP_DIFFERENTIAL_COUNT sets how many of
-// each. Only where long double is the x87 format, the range of Extended.
+// format_number against a text derived on its own from the C library's exact printing of x87 long doubles.
+//
+// On random values of the whole range: singles, 64-bit significands,
+// subnormals, neighbours of powers of ten and exact 17-digit ties.
+// HANDICAP_DIFFERENTIAL_COUNT sets how many of each. Only where long double
+// is the x87 format, the range of Extended.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The number display format: digits, forms, carries, signs and ties, the
-// examples of the header, and where print_number puts its text.
+// The number display format: digits, forms, carries, signs, ties, the header's examples, where print_number writes.
 #include <gtest/gtest.h>
 
 #include <cstdint>

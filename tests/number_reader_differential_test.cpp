@@ -1,6 +1,7 @@
-// read_number against the C library's strtof on random decimal texts of the
-// number syntax: the same single bit for bit, and too_large exactly where
-// strtof overflows. HANDICAP_DIFFERENTIAL_COUNT sets how many of each kind.
+// read_number against the C library's strtof on random decimal texts of the number syntax.
+//
+// The same single bit for bit, and too_large exactly where strtof overflows.
+// HANDICAP_DIFFERENTIAL_COUNT sets how many of each kind.
 #include <gtest/gtest.h>
 
 #include <bit>

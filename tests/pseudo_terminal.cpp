@@ -1,5 +1,7 @@
-// Opening a pseudo-terminal with the POSIX calls, so that the terminal tests
-// need neither openpty's header nor its library, which differ between systems.
+// Opening a pseudo-terminal with the POSIX calls alone.
+//
+// So the terminal tests need neither openpty's header nor its library, which
+// differ between systems.
 #include "tests/pseudo_terminal.h"
 
 #include <fcntl.h>

@@ -1,7 +1,9 @@
-// The renderer, drawn into a real terminal emulator: after every frame of a
-// sequence the emulator must show the grid cell for cell (characters, colours
-// by name, blink), with the cursor where the grid has it; frames must carry
-// only what changed; and the notice for a terminal too small stands alone.
+// The renderer, drawn into a real terminal emulator that must show the grid after every frame.
+//
+// After every frame of a sequence the emulator shows the grid cell for cell
+// (characters, colours by name, blink), with the cursor where the grid has it;
+// frames carry only what changed; and the notice for a terminal too small
+// stands alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +13,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "tests/support/scripted_keys.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
 #include "tests/emulated_terminal.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/typist.h"
 
 namespace console::terminal {
 namespace {
@@ -396,25 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererSequence, ::testing::ValuesIn(TERMIN
 
 // --- the program's own screens ---------------------------------------------
 
-// Types a key only once the program waits for it, so that the screen is
-// presented before every keystroke, as for a person at the keyboard.
-class Typist : public KeystrokeSource {
- public:
-  Typist& line(const std::string& text) {
-    for (const char c : text) keys_.push_back(Keystroke::character(static_cast<std::uint8_t>(c)));
-    keys_.push_back(Keystroke::character(KEY_ENTER));
-    return *this;
-  }
-  std::optional<Keystroke> poll() override { return std::nullopt; }
-  Keystroke wait() override {
-    if (next_ == keys_.size()) throw InputEnded();
-    return keys_[next_++];
-  }
-
- private:
-  std::vector<Keystroke> keys_;
-  std::size_t next_ = 0;
-};
+using console::testing::Typist;
 
 // Every frame of a run goes to the emulator and is checked there.
 class CheckedDisplay : public Display {

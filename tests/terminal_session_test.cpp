@@ -1,8 +1,9 @@
-// The built program on a pseudo-terminal: what a terminal emulator shows while
-// it runs, raw mode while it waits, and the terminal's settings given back on
-// every way out (the end, SIGTERM, Ctrl+C, the end of the input, a hang-up),
-// a stop and resume, a terminal too small for the grid, and what the program
-// refuses to start on.
+// The built program on a pseudo-terminal: what it shows, raw mode, and the settings given back on every way out.
+//
+// What a terminal emulator shows while it runs, raw mode while it waits, and
+// the terminal's settings given back on every way out (the end, SIGTERM,
+// Ctrl+C, the end of the input, a hang-up); a stop and resume, a terminal too
+// small for the grid, and what the program refuses to start on.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,8 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "emulated_terminal.h"
-#include "pseudo_terminal.h"
+#include "tests/emulated_terminal.h"
+#include "tests/pseudo_terminal.h"
+#include "tests/terminal_settings.h"
 
 namespace console::terminal {
 namespace {
@@ -277,11 +279,6 @@ class ProgramOnTerminal {
   std::size_t output_bytes_ = 0;
   bool exited_ = false;
 };
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 // The title screen as it waits for its key, one row higher than drawn.
 bool title_waits(const ProgramOnTerminal& program) {

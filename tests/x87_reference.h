@@ -1,7 +1,7 @@
-// Conversions between Extended and the x87 80-bit long double, for the tests
-// that take the hardware format as their reference. Where long double is
-// another format (aarch64, Apple silicon) X87_REFERENCE is 0 and none of this
-// exists; those tests are left out there.
+// Conversions between Extended and the x87 80-bit long double, for the tests that take the hardware as reference.
+//
+// Where long double is another format (aarch64, Apple silicon) X87_REFERENCE
+// is 0 and none of this exists; those tests are left out there.
 #pragma once
 
 #include <cfloat>

@@ -1,5 +1,6 @@
-# Run by CPack on the staged files of the Debian package: what Debian wants
-# beyond the install rules, put in place before the package is made.
+# Run by CPack on the Debian package's staged files: what Debian wants beyond the install rules.
+#
+# It is put in place before the package is made.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()

@@ -1,6 +1,7 @@
-// The upper half of code page 437 (codes 128-255) and the Unicode characters
-// they stand for, so that a character typed on a UTF-8 terminal can become the
-// code the program's character set has for it.
+// The upper half of code page 437 (codes 128-255) and the Unicode characters they stand for.
+//
+// Through it a character typed on a UTF-8 terminal becomes the code the
+// program's character set has for it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// ExitRestore: the one restore of the terminal that every way out of the
-// program goes through (the normal end, an exception, std::terminate, and the
-// signals that end or stop the program), and the signal handlers that call it.
+// ExitRestore: the one restore of the terminal that every way out goes through, and the signal handlers that call it.
+//
+// The ways out are the normal end, an exception, std::terminate, and the
+// signals that end or stop the program.
 //
 // What must be undone is registered right where the change is made: the saved
 // terminal settings before raw mode is entered, the closing bytes before the

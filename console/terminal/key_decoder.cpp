@@ -1,5 +1,4 @@
-// The key decoder's state machine: one byte at a time, one state per place
-// inside a key's bytes.
+// The key decoder's state machine: one byte at a time, one state per place inside a key's bytes.
 #include "console/terminal/key_decoder.h"
 
 #include <string_view>

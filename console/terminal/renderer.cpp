@@ -1,5 +1,7 @@
-// Renderer: the bytes that make a terminal show the TextScreen, keeping a copy
-// of what the terminal shows and sending only the cells that differ from it.
+// Renderer: the bytes that make a terminal show the TextScreen, and the list of every sequence it sends.
+//
+// It keeps a copy of what the terminal shows and sends only the cells that
+// differ from it.
 //
 // Every control sequence this file emits (ESC is 0x1b, CSI is ESC [), in
 // frames, at the session's start and end, and in the notice shown on a

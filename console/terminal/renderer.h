@@ -1,5 +1,4 @@
-// Renderer: turns the TextScreen into the control sequences that make a
-// terminal show it, sending only what changed since the previous frame.
+// Renderer: the TextScreen turned into the control sequences that show it, only what changed since the last frame.
 #pragma once
 
 #include <array>

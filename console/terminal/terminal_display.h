@@ -1,9 +1,10 @@
-// TerminalDisplay: the console's display on the real terminal. Each present
-// sends the renderer's frame in one write; while the terminal is smaller than
-// the grid it shows a short notice instead, and the grid comes back whole as
-// soon as the terminal is large enough again. While the notice stands the
-// user sees no screen to answer, so the keys take nothing typed then
-// (notice_shown()).
+// TerminalDisplay: the console's display on the real terminal, one write a frame, a notice while it is too small.
+//
+// Each present sends the renderer's frame in one write; while the terminal is
+// smaller than the grid it shows a short notice instead, and the grid comes
+// back whole as soon as the terminal is large enough again. While the notice
+// stands the user sees no screen to answer, so the keys take nothing typed
+// then (notice_shown()).
 #pragma once
 
 #include <optional>

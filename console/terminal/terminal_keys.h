@@ -1,8 +1,8 @@
-// TerminalKeys: keystrokes from the terminal's input (or from a file or pipe
-// on the input), decoded by the KeyDecoder. Waiting is done in poll(2) on the
-// input and the session's wake pipe, so that a resize or a resume redraws the
-// screen while the program waits for a key, and the Esc timeout runs out
-// without a busy loop.
+// TerminalKeys: keystrokes from the terminal's input (or from a file or pipe on it), decoded by the KeyDecoder.
+//
+// Waiting is done in poll(2) on the input and the session's wake pipe, so that
+// a resize or a resume redraws the screen while the program waits for a key,
+// and the Esc timeout runs out without a busy loop.
 //
 // Whatever is read while the display shows its "too small" notice in place of
 // the grid was typed blind, keys typed ahead included: it is dropped, with any

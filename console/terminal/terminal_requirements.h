@@ -1,6 +1,8 @@
-// What the program needs before it takes the terminal: standard input, output
-// and error open, and a terminal that can place the cursor. Each check says
-// why the program cannot start, or nothing when it can.
+// What the program needs before it takes the terminal: the standard descriptors open, a cursor it can place.
+//
+// Standard input, output and error must be open, and the terminal able to
+// place the cursor. Each check says why the program cannot start, or nothing
+// when it can.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
-// The terminal session: raw mode and its undo, the opening and closing bytes,
-// taking the terminal back after a stop, the size, and writing frames.
+// The terminal session: raw mode and its undo, the opening and closing bytes, the size, and writing frames.
+//
+// It also takes the terminal back after a stop.
 #include "console/terminal/terminal_session.h"
 
 #include <fcntl.h>

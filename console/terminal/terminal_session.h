@@ -1,8 +1,10 @@
-// TerminalSession: the terminal, owned for the length of the run. It puts the
-// keyboard into raw mode when the input is a terminal, sends the renderer's
-// opening bytes, takes the terminal back after a stop, tells the size, writes
-// frames, and on every way out leaves the terminal as it found it (through
-// ExitRestore), with the screen's content kept: no alternate screen is used.
+// TerminalSession: the terminal, owned for the length of the run and left on every way out as it was found.
+//
+// It puts the keyboard into raw mode when the input is a terminal, sends the
+// renderer's opening bytes, takes the terminal back after a stop, tells the
+// size, writes frames, and on every way out leaves the terminal as it found it
+// (through ExitRestore), with the screen's content kept: no alternate screen
+// is used.
 //
 // Input that is not a terminal (a file or a pipe) gets no terminal calls at
 // all; output that is not a terminal still receives every byte, and the size
