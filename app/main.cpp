@@ -4,22 +4,16 @@
 //
 // Exit status: 0 after the user's "N", 1 after a run-time error report,
 // 2 when the keyboard input ended, 3 when the terminal itself failed (the
-// reason goes to stderr). A signal ends the program with that signal's status.
-#include <langinfo.h>
-
-#include <clocale>
+// reason goes to stderr). A signal ends the program with that signal's status;
+// in the Windows console, Ctrl+C, Ctrl+Break and closing the window end it
+// with STATUS_CONTROL_C_EXIT, as they end any console program there.
 #include <cstdio>
 #include <exception>
-#include <string_view>
 #include <system_error>
 
 #include "console/console.h"
 #include "console/run_time_error.h"
-#include "console/terminal/renderer.h"
-#include "console/terminal/sleeping_pause.h"
-#include "console/terminal/terminal_display.h"
-#include "console/terminal/terminal_keys.h"
-#include "console/terminal/terminal_session.h"
+#include "console/terminal/terminal.h"
 #include "handicapper/program_flow.h"
 
 namespace {
@@ -31,27 +25,9 @@ enum ExitStatus : int {
   TERMINAL_FAILED = 3,
 };
 
-// U+2550 where the locale's character set is UTF-8; elsewhere the DEC special
-// graphics line, which every terminal of the VT100 family draws whatever its
-// character set. The locale is read only for this and then set back to "C",
-// so that nothing else in the program depends on it.
-console::terminal::LineDrawing line_drawing_for_locale() {
-  using console::terminal::LineDrawing;
-  std::setlocale(LC_ALL, "");
-  const std::string_view codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
-  std::setlocale(LC_ALL, "C");
-  return utf8 ? LineDrawing::utf8 : LineDrawing::dec_graphics;
-}
-
 ExitStatus run() {
-  using namespace console::terminal;
-  Renderer renderer(line_drawing_for_locale());
-  TerminalSession session(renderer.session_start(), renderer.session_end());
-  TerminalDisplay display(session, renderer);
-  TerminalKeys keys(session, display);
-  SleepingPause pause;
-  console::Console console(keys, display, pause);
+  console::terminal::Terminal terminal;
+  console::Console console(terminal.keys(), terminal.display(), terminal.pause());
 
   ExitStatus status = NORMAL_END;
   try {
@@ -64,13 +40,13 @@ ExitStatus run() {
   }
   // The screen keeps what the program left on it, the cursor where it stopped.
   try {
-    display.present(console.screen);
+    terminal.display().present(console.screen);
   } catch (const std::system_error&) {
     // A terminal that hung up took the input with it: the end of the input
     // is the news, not the frame that could not follow it.
     if (status != INPUT_ENDED) throw;
   }
-  session.end();
+  terminal.end();
   return status;
 }
 
@@ -80,7 +56,7 @@ int main() {
   try {
     return run();
   } catch (const std::exception& failure) {
-    // The session's destructor has given the terminal back by now.
+    // The terminal's destructor has given it back by now.
     std::fprintf(stderr, "handicap: %s\n", failure.what());
   } catch (...) {
     std::fprintf(stderr, "handicap: unexpected failure\n");

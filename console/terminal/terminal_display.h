@@ -9,13 +9,10 @@
 
 #include "console/display.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/size_notice.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console::terminal {
-
-// What stands on a terminal too small for the grid: the size needed and the
-// size there is.
-std::string size_notice(TerminalSize size);
 
 class TerminalDisplay : public Display {
  public:

@@ -15,14 +15,9 @@
 #include <string_view>
 
 #include "console/terminal/exit_restore.h"
+#include "console/terminal/size_notice.h"
 
 namespace console::terminal {
-
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
 
 class TerminalSession {
  public:
