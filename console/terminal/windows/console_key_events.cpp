@@ -39,7 +39,7 @@ KeyCode named_key(std::uint16_t key) {
 
 // The keystroke of a character the console gave with a key.
 Keystroke character_key(char16_t character) {
-  // Ctrl+Backspace gives DEL, which the POSIX side also reads as Backspace.
+  // DEL is Backspace, as the POSIX side reads it.
   if (character == 0x7f) return Keystroke::character(KEY_BACKSPACE);
   if (character < 0x80) return Keystroke::character(static_cast<std::uint8_t>(character));
   const auto code = code_page_437_code(character);
