@@ -3,15 +3,17 @@
 // back. Command line arguments are not used.
 //
 // Exit status: 0 after the user's "N", 1 after a run-time error report,
-// 2 when the keyboard input ended, 3 when the terminal itself failed (the
-// reason goes to stderr). A signal ends the program with that signal's status;
-// in the Windows console, Ctrl+C, Ctrl+Break and closing the window end it
-// with STATUS_CONTROL_C_EXIT, as they end any console program there.
+// 2 when the keyboard input ended (a hang-up included), 3 when the terminal
+// failed or cannot serve: a closed standard descriptor, TERM=dumb (the reason
+// goes to stderr). A signal ends the program with that signal's status; in
+// the Windows console, Ctrl+C, Ctrl+Break and closing the window end it with
+// STATUS_CONTROL_C_EXIT, as they end any console program there.
 #include <cstdio>
 #include <exception>
 #include <system_error>
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/run_time_error.h"
 #include "console/terminal/terminal.h"
 #include "handicapper/program_flow.h"
@@ -38,12 +40,16 @@ ExitStatus run() {
   } catch (const console::InputEnded&) {
     status = INPUT_ENDED;
   }
-  // The screen keeps what the program left on it, the cursor where it stopped.
+  // The screen keeps what the program left on it, the cursor where it stopped
+  // (and the shell's prompt, next, a line of its own).
   try {
     terminal.display().present(console.screen);
+  } catch (const console::InputEnded&) {
+    // The terminal hung up: wherever that happens, it is the end of the input.
+    status = INPUT_ENDED;
   } catch (const std::system_error&) {
-    // A terminal that hung up took the input with it: the end of the input
-    // is the news, not the frame that could not follow it.
+    // The input ended first, and the output went with it: the end of the
+    // input is the news, not the frame that could not follow it.
     if (status != INPUT_ENDED) throw;
   }
   terminal.end();
@@ -53,8 +59,15 @@ ExitStatus run() {
 }  // namespace
 
 int main() {
+  if (const auto reason = console::terminal::Terminal::reason_not_to_start()) {
+    // Nowhere to say it if standard error is the one closed; the status tells.
+    std::fprintf(stderr, "handicap: %s\n", reason->c_str());
+    return TERMINAL_FAILED;
+  }
   try {
     return run();
+  } catch (const console::InputEnded&) {
+    return INPUT_ENDED;  // the terminal hung up before the session was set up
   } catch (const std::exception& failure) {
     // The terminal's destructor has given it back by now.
     std::fprintf(stderr, "handicap: %s\n", failure.what());

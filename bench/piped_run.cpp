@@ -1,15 +1,22 @@
 // The program run as a process with piped input and counted output.
 #include "bench/piped_run.h"
 
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "bench/process_memory.h"
+
+extern char** environ;  // POSIX leaves its declaration to the program
 
 namespace bench {
 
@@ -36,11 +43,15 @@ class Descriptor {
   int fd_;
 };
 
-// The input as an unlinked in-memory file, so the program reads it at its
-// own pace and sees a file rather than a terminal.
+// The input as a temporary file, unlinked at once, so the program reads it
+// at its own pace and sees a file rather than a terminal.
 Descriptor input_file(std::string_view input) {
-  Descriptor file(::memfd_create("soak-input", 0));
-  if (file.get() < 0) fail("memfd_create");
+  const char* directory = std::getenv("TMPDIR");
+  std::string name = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
+                     "/soak-input.XXXXXX";
+  Descriptor file(::mkstemp(name.data()));
+  if (file.get() < 0) fail("mkstemp");
+  ::unlink(name.c_str());
   for (std::size_t done = 0; done < input.size();) {
     const ssize_t n = ::write(file.get(), input.data() + done, input.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -60,6 +71,16 @@ PipedRunFigures run_piped(const std::string& program, std::string_view input) {
   Descriptor out_read(out[0]);
   Descriptor out_write(out[1]);
 
+  // The program refuses a terminal named "dumb", which some CI logs are; the
+  // session goes to a pipe here anyway, so it is told of an ordinary one.
+  std::vector<std::string> environment{"TERM=xterm"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, 5) != "TERM=") environment.emplace_back(*entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child < 0) fail("fork");
@@ -68,7 +89,7 @@ PipedRunFigures run_piped(const std::string& program, std::string_view input) {
     if (::dup2(in.get(), STDIN_FILENO) < 0 || ::dup2(out_write.get(), STDOUT_FILENO) < 0) ::_exit(127);
     ::close(out_read.get());
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ::execv(program.c_str(), argv);
+    ::execve(program.c_str(), argv, envp.data());
     ::_exit(127);
   }
   out_write.reset();
@@ -85,6 +106,9 @@ PipedRunFigures run_piped(const std::string& program, std::string_view input) {
 
   int status = 0;
   rusage usage{};
+  // wait4 rather than waitpid and getrusage(RUSAGE_CHILDREN): the latter adds
+  // up every child this process image has waited for, those of a shell that
+  // exec'd it included. Linux, the BSDs and macOS all have wait4.
   while (::wait4(child, &status, 0, &usage) < 0) {
     if (errno != EINTR) fail("wait4");
   }
@@ -92,7 +116,7 @@ PipedRunFigures run_piped(const std::string& program, std::string_view input) {
   figures.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   figures.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  figures.peak_memory_kib = usage.ru_maxrss;
+  figures.peak_memory_kib = maxrss_kib(usage);
   return figures;
 }
 

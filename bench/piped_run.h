@@ -1,5 +1,6 @@
-// Running the built program as a whole process, its keyboard input from a
-// byte stream and its output counted, for the soak run's second figure.
+// The built program run as a whole process, for the soak run's second figure.
+//
+// Its keyboard input comes from a byte stream and its output is counted.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ struct PipedRunFigures {
   int exit_status = -1;          // the program's exit status; -1 if a signal ended it
   double wall_seconds = 0;
   double cpu_seconds = 0;        // user and system time of the program
-  long peak_memory_kib = 0;      // the program's ru_maxrss
+  long peak_memory_kib = 0;      // the program's peak resident size (ru_maxrss)
   long long bytes_written = 0;   // everything it wrote to its standard output
 };
 

@@ -1,6 +1,7 @@
 // render_benchmark: what the renderer sends to the terminal for the frames a
-// session is made of, in bytes and write calls per frame. It prints figures
-// and checks nothing; the targets are printed beside them for the reader.
+// session is made of, in bytes per frame. It prints figures and checks
+// nothing; the targets are printed beside them for the reader. (The write
+// calls a frame really costs are counted by echo_benchmark, on a terminal.)
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
@@ -19,18 +20,14 @@ using console::TextScreen;
 using console::terminal::LineDrawing;
 using console::terminal::Renderer;
 
-// What reached the "terminal": one write per non-empty frame, as the session
-// sends a frame in one write.
+// What reached the "terminal", frame by frame.
 struct Traffic {
   long frames = 0;
-  long writes = 0;
   long bytes = 0;
   long largest = 0;
 
   void add(const std::string& frame) {
     ++frames;
-    if (frame.empty()) return;
-    ++writes;
     bytes += static_cast<long>(frame.size());
     largest = std::max(largest, static_cast<long>(frame.size()));
   }
@@ -96,8 +93,8 @@ void draw_prose(TextScreen& screen) {
   }
 }
 
-void print_frame_line(const char* what, long bytes, long writes, const std::string& note) {
-  std::printf("  %-46s %6ld bytes  %ld write%s  %s\n", what, bytes, writes, writes == 1 ? " " : "s", note.c_str());
+void print_frame_line(const char* what, long bytes, const std::string& note) {
+  std::printf("  %-46s %6ld bytes%s%s\n", what, bytes, note.empty() ? "" : "  ", note.c_str());
 }
 
 void echo_of_a_typed_character() {
@@ -122,10 +119,10 @@ void echo_of_a_typed_character() {
     screen.cursor_left();
     erasing.add(renderer.frame(screen));
   }
-  std::printf("Echo of one typed character (target: at most 8 bytes in one write)\n");
-  print_frame_line("typed character, largest of 15", typing.largest, typing.writes / typing.frames,
+  std::printf("Echo of one typed character (target: at most 8 bytes)\n");
+  print_frame_line("typed character, largest of 15", typing.largest,
                    "mean " + std::to_string(typing.bytes / typing.frames));
-  print_frame_line("Backspace, largest of 3", erasing.largest, erasing.writes / erasing.frames, "");
+  print_frame_line("Backspace, largest of 3", erasing.largest, "");
 }
 
 void new_screen_after_cls() {
@@ -158,7 +155,7 @@ void new_screen_after_cls() {
     std::snprintf(note, sizeof note, "%d non-blank, %d changed in %d runs; target 1.3 x %d + %d of moves = %.0f",
                   cells, change.cells, change.runs, change.cells, change.move_bytes,
                   1.3 * change.cells + change.move_bytes);
-    print_frame_line(c.what, static_cast<long>(frame.size()), frame.empty() ? 0 : 1, note);
+    print_frame_line(c.what, static_cast<long>(frame.size()), note);
   }
 }
 
@@ -178,9 +175,9 @@ void one_row_scroll_of_a_full_screen() {
   Renderer fresh(LineDrawing::utf8);
   const std::string redraw = fresh.frame(screen);
   std::printf("One-row scroll of a full screen\n");
-  print_frame_line("scroll bringing in a blank row", static_cast<long>(blank_row.size()), 1, "");
-  print_frame_line("scroll with a 54-character row coming in", static_cast<long>(text_row.size()), 1, "");
-  print_frame_line("(a full redraw of the same screen)", static_cast<long>(redraw.size()), 1, "");
+  print_frame_line("scroll bringing in a blank row", static_cast<long>(blank_row.size()), "");
+  print_frame_line("scroll with a 54-character row coming in", static_cast<long>(text_row.size()), "");
+  print_frame_line("(a full redraw of the same screen)", static_cast<long>(redraw.size()), "");
 }
 
 // A typist who waits for each prompt: nothing is typed ahead, so the screen
@@ -258,7 +255,7 @@ void full_session() {
   const Traffic& t = display.traffic;
   std::printf("A full session: two races of six horses and one turned away, %zu keystrokes typed, %zu left over; %s\n", typist.typed(),
               typist.remaining(), ending);
-  std::printf("  %ld frames, %ld writes, %ld bytes: %.1f bytes per frame, largest %ld\n", t.frames, t.writes, t.bytes,
+  std::printf("  %ld frames, %ld bytes: %.1f bytes per frame, largest %ld\n", t.frames, t.bytes,
               t.frames ? static_cast<double>(t.bytes) / t.frames : 0.0, t.largest);
 }
 

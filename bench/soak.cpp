@@ -10,20 +10,17 @@
 // memory and the resident size after 10%, 50% and 100% of the races; it fails
 // when the resident size grows by more than MAX_GROWTH_KIB between the first
 // and the last of those, or when the session does not end as planned.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "bench/piped_run.h"
+#include "bench/process_memory.h"
 #include "bench/soak_session.h"
 #include "console/console.h"
 #include "console/run_time_error.h"
@@ -61,19 +58,9 @@ class CountingPause : public console::PauseClock {
   long long total_steps = 0;
 };
 
-long resident_kib() {
-  std::ifstream statm("/proc/self/statm");
-  long size_pages = 0;
-  long resident_pages = 0;
-  statm >> size_pages >> resident_pages;
-  return resident_pages * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peak_kib() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+// The resident size now; where the system does not tell it, the peak so far,
+// which a leak raises just the same.
+long resident_kib() { return bench::resident_now_kib().value_or(bench::peak_resident_kib()); }
 
 // A race count of at least 1, or 0 when `text` is not one.
 long parse_count(const char* text) {
@@ -140,6 +127,9 @@ int soak_in_memory(long races) {
   session.watch(console.screen);
 
   std::printf("soak: %ld races on the in-memory console, drawn through the renderer\n", races);
+  if (!bench::resident_now_kib()) {
+    std::printf("  (no /proc/self/statm here: the resident figures below are the peak so far)\n");
+  }
   const long resident_before = resident_kib();
   display.bytes += static_cast<long long>(renderer.session_start().size());
   const SessionEnd end = run_session(console);
@@ -161,7 +151,7 @@ int soak_in_memory(long races) {
   std::printf("  horses turned away: %ld; full fields answered Y: %ld; pause steps counted: %lld\n",
               session.horses_turned_away(), session.full_fields(), pause.total_steps);
   std::printf("  resident before the run %ld KiB, highest sample %ld KiB; peak (ru_maxrss) %ld KiB\n",
-              resident_before, resident_highest, peak_kib());
+              resident_before, resident_highest, bench::peak_resident_kib());
   std::printf("  growth from 10%% to 100%% of the races: %ld KiB\n", growth);
   if (growth > MAX_GROWTH_KIB) {
     std::fprintf(stderr, "soak: memory grows with the number of races (%ld KiB)\n", growth);

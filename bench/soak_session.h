@@ -1,7 +1,8 @@
-// SoakSession: an endless-seeming user for the soak run. It reads the prompt
-// the program waits on from the screen and types an answer to it, made up on
-// the spot from a fixed-seed generator, so that a session of any number of
-// races costs no memory for its script.
+// SoakSession: an endless-seeming user for the soak run.
+//
+// It reads the prompt the program waits on from the screen and types an answer
+// to it, made up on the spot from a fixed-seed generator, so that a session of
+// any number of races costs no memory for its script.
 //
 // Over the races it gives every answer form the program knows: lower-case and
 // unclear yes/no answers, "Y" once the table holds twelve horses, horses with

@@ -1,10 +1,13 @@
-// Exact unsigned whole numbers: limb arithmetic, the powers of five, and the
-// division with a 64-bit quotient.
+// Exact unsigned whole numbers: limb arithmetic, the powers of five, and the small-quotient division.
 #include "console/big_integer.h"
 
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
+
+#ifndef __SIZEOF_INT128__
+#error "the exact number conversions need unsigned __int128 (g++ or clang on a 64-bit target)"
+#endif
 
 namespace console {
 namespace {
@@ -113,12 +116,6 @@ void BigInteger::grow_to(int size) {
   size_ = std::max(size_, size);
 }
 
-BigInteger BigInteger::power_of_two(int exponent) {
-  BigInteger power(1);
-  power.shift_left(exponent);
-  return power;
-}
-
 BigInteger BigInteger::power_of_five(int exponent) {
   if (exponent < 0 || exponent > MAX_FIVE_EXPONENT) throw std::out_of_range("power of five");
   int rest = exponent % FIVE_STEP;
@@ -210,7 +207,7 @@ int compare(const BigInteger& a, const BigInteger& b) {
   return 0;
 }
 
-SmallQuotient divide(const BigInteger& dividend, const BigInteger& divisor) {
+SmallQuotient small_quotient(const BigInteger& dividend, const BigInteger& divisor) {
   const int divisor_bits = divisor.bit_length();
   if (divisor_bits == 0 || dividend.bit_length() > divisor_bits + 64) {
     throw std::domain_error("quotient does not fit in 64 bits");

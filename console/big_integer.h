@@ -1,6 +1,8 @@
-// Exact unsigned whole numbers of a few thousand digits, and the one division
-// the number conversions need: a quotient that fits in 64 bits, with the
-// remainder judged against half the divisor for rounding.
+// BigInteger: exact unsigned whole numbers of a few thousand digits, and small_quotient.
+//
+// small_quotient is the one division the number conversions need: a quotient
+// that fits in 64 bits, with the remainder judged against half the divisor for
+// rounding.
 #pragma once
 
 #include <array>
@@ -12,7 +14,7 @@ namespace console {
 class BigInteger {
  public:
   // 12288 bits: room for 5^4967 times a 64-bit significand, the largest
-  // product the display of the smallest long double needs.
+  // product the display of the smallest Extended needs.
   static constexpr int CAPACITY = 192;  // 64-bit limbs
 
   constexpr BigInteger() = default;
@@ -23,7 +25,6 @@ class BigInteger {
     }
   }
 
-  static BigInteger power_of_two(int exponent);
   // 5^exponent for 0 <= exponent <= MAX_FIVE_EXPONENT.
   static BigInteger power_of_five(int exponent);
   static constexpr int MAX_FIVE_EXPONENT = 4991;
@@ -63,7 +64,7 @@ struct SmallQuotient {
 };
 
 // dividend / divisor, for a divisor other than 0 and a quotient below 2^64.
-SmallQuotient divide(const BigInteger& dividend, const BigInteger& divisor);
+SmallQuotient small_quotient(const BigInteger& dividend, const BigInteger& divisor);
 
 // Whether a quotient rounds up, to nearest with ties to the even one.
 constexpr bool rounds_up(std::uint64_t quotient, Remainder remainder) {

@@ -1,5 +1,6 @@
-// Console: the one text screen, the keyboard queue and the outside hooks, as a
-// single object that main makes and the program passes by reference.
+// Console: the text screen, the keyboard queue and the outside hooks, as one object.
+//
+// main makes it and the program passes it by reference.
 #pragma once
 
 #include "console/display.h"

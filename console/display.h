@@ -1,5 +1,6 @@
-// The two things the console needs from the world outside the grid: a place to
-// show the screen, and the passing of a pause.
+// Display and PauseClock: what the console needs from outside the grid.
+//
+// A place to show the screen, and the passing of a pause.
 #pragma once
 
 namespace console {

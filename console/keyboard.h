@@ -27,6 +27,10 @@ enum class KeyCode : std::uint8_t {
   other,  // any other key or sequence without a character
 };
 
+inline constexpr std::uint8_t KEY_BACKSPACE = 8;
+inline constexpr std::uint8_t KEY_ENTER = 13;
+inline constexpr std::uint8_t KEY_ESC = 27;
+
 struct Keystroke {
   std::uint8_t code = 0;  // 0-255; 0 for a key without a character
   KeyCode key = KeyCode::none;
@@ -34,11 +38,19 @@ struct Keystroke {
   static constexpr Keystroke character(std::uint8_t c) { return {c, KeyCode::none}; }
   static constexpr Keystroke special(KeyCode k) { return {0, k}; }
   friend bool operator==(const Keystroke&, const Keystroke&) = default;
-};
 
-inline constexpr std::uint8_t KEY_BACKSPACE = 8;
-inline constexpr std::uint8_t KEY_ENTER = 13;
-inline constexpr std::uint8_t KEY_ESC = 27;
+  // A key that produces a character, whatever its code.
+  constexpr bool is_character() const { return key == KeyCode::none; }
+  // One of the characters 32-126, the only ones a typed line can hold.
+  constexpr bool is_printable() const { return is_character() && code >= 32 && code <= 126; }
+  constexpr bool is_enter() const { return is_character_code(KEY_ENTER); }
+  constexpr bool is_backspace() const { return is_character_code(KEY_BACKSPACE); }
+  constexpr bool is_esc() const { return is_character_code(KEY_ESC); }
+  constexpr bool is_left() const { return key == KeyCode::left; }
+
+ private:
+  constexpr bool is_character_code(std::uint8_t c) const { return is_character() && code == c; }
+};
 
 // Thrown by a keystroke source when no keystroke can ever come again (the
 // input was closed). Like a run-time error it ends the program from the top.

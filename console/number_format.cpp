@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "console/big_integer.h"
 #include "console/run_time_error.h"
@@ -22,25 +21,16 @@ constexpr std::uint64_t power_of_ten(int exponent) {
 
 constexpr std::uint64_t DIGITS_CARRIED = power_of_ten(NUMBER_DIGITS);  // 10^16
 
-// A finite magnitude other than 0 as significand * 2^exponent, read straight
-// from the x87 layout so that subnormals come out exactly too.
+// A finite magnitude other than 0 as significand * 2^exponent.
 struct Binary {
   std::uint64_t significand = 0;  // top bit set
   int exponent = 0;
 };
 
-Binary binary_of(Extended magnitude) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &magnitude, sizeof bytes);
-  std::uint64_t significand = 0;  // bytes 0-7, the integer bit included
-  std::uint16_t sign_and_exponent = 0;  // bytes 8-9, a 15-bit exponent biased by 16383
-  std::memcpy(&significand, bytes, sizeof significand);
-  std::memcpy(&sign_and_exponent, bytes + 8, sizeof sign_and_exponent);
-  const int biased = sign_and_exponent & 0x7fff;
-  // Subnormals share the scale of the smallest normal exponent.
-  const int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
-  const int shift = std::countl_zero(significand);
-  return {significand << shift, exponent - shift};
+// A subnormal's significand is shifted up, so that every value has 64 digits.
+Binary binary_of(Extended value) {
+  const int shift = std::countl_zero(value.significand());
+  return {value.significand() << shift, value.exponent() - shift};
 }
 
 // The value as digits * 10^(exponent - 15), rounded to nearest with ties to
@@ -54,7 +44,7 @@ struct Decimal {
 Decimal decimal_of(Binary binary) {
   // With a = significand * 2^e and the significand in [2^63, 2^64),
   // floor((e + 63) * log10 2) is the decimal exponent or one below it, so the
-  // scaled value below has 16 or 17 digits. Over the long double range the
+  // scaled value below has 16 or 17 digits. Over the whole range of Extended the
   // product is never within 1e-5 of a whole number, far beyond double's error.
   constexpr double LOG10_2 = 0.30102999566398119521;
   int exponent = static_cast<int>(std::floor((binary.exponent + 63) * LOG10_2));
@@ -73,7 +63,7 @@ Decimal decimal_of(Binary binary) {
   } else {
     denominator.shift_left(-twos);
   }
-  SmallQuotient scaled = divide(numerator, denominator);
+  SmallQuotient scaled = small_quotient(numerator, denominator);
   if (scaled.quotient >= DIGITS_CARRIED) {
     // The estimate was one low: one digit too many, dropped into the remainder.
     scaled.remainder = remainder_after_dropping(scaled.quotient % 10, 10, scaled.remainder);
@@ -101,8 +91,8 @@ std::string fixed_form(const Decimal& decimal) {
 }
 
 // One digit, the point and the rest up to the last digit that is not 0, then
-// the exponent with at least three digits (more only for long doubles beyond
-// the single range, which the program itself never prints).
+// the exponent with at least three digits (more only for working values
+// beyond the single range, which the program itself never prints).
 std::string exponent_form(const Decimal& decimal) {
   const bool carried = decimal.digits == DIGITS_CARRIED;
   const int exponent = decimal.exponent + (carried ? 1 : 0);
@@ -118,17 +108,17 @@ std::string exponent_form(const Decimal& decimal) {
 }  // namespace
 
 std::string format_number(Extended value) {
-  if (!std::isfinite(value)) return {};
-  if (value == 0) return " 0 ";
-  const char sign = value < 0 ? '-' : ' ';
-  const Decimal decimal = decimal_of(binary_of(std::fabs(value)));
+  if (!value.is_finite()) return {};
+  if (value.is_zero()) return " 0 ";
+  const char sign = value.negative() ? '-' : ' ';
+  const Decimal decimal = decimal_of(binary_of(value));
   const bool fixed = decimal.exponent >= -1 && decimal.exponent <= NUMBER_DIGITS - 1;
   return sign + (fixed ? fixed_form(decimal) : exponent_form(decimal)) + ' ';
 }
 
 void print_number(TextScreen& screen, Extended value) {
   const std::string text = format_number(value);
-  if (text.empty()) error_stop(ErrorNumber::overflow, error_site::print_number);
+  if (text.empty()) error_stop(ErrorNumber::overflow, error_site::PRINT_NUMBER);
   screen.print_text(text);
 }
 

@@ -1,5 +1,4 @@
-// Reading one number from the front of a text: the decimal and radix forms,
-// and the exact, correctly rounded conversion to single precision.
+// Reading one number: the decimal and radix forms, and the exact, correctly rounded conversion.
 #include "console/number_reader.h"
 
 #include <algorithm>
@@ -61,7 +60,7 @@ Rounded to_single(std::uint64_t mantissa, int scale) {
   } else {
     numerator.shift_left(-binary_exponent);
   }
-  SmallQuotient scaled = divide(numerator, denominator);
+  SmallQuotient scaled = small_quotient(numerator, denominator);
   constexpr std::uint64_t FULL = std::uint64_t{1} << SINGLE_SIGNIFICAND_BITS;
   if (scaled.quotient >= FULL) {
     scaled.remainder = remainder_after_dropping(scaled.quotient & 1, 2, scaled.remainder);

@@ -1,6 +1,7 @@
-// Reading one number from the front of a text: the decimal form with its
-// E or D exponent, the &H, &O, &Q and &B radix forms, and the conversion to
-// single precision.
+// read_number: one number read from the front of a text, and how many characters it took.
+//
+// The decimal form with its E or D exponent, the &H, &O, &Q and &B radix
+// forms, and the conversion to single precision.
 #pragma once
 
 #include <cstddef>

@@ -1,15 +1,13 @@
-// The run-time errors that end the program, and the report they leave on the screen.
+// The run-time errors that end the program: their numbers, their locations, RunTimeError and error_stop.
 //
 // error_stop throws; only the entry point (or a test) catches RunTimeError,
-// writes the report with write_error_report and ends the run, so that every
+// writes the report (error_report.h) and ends the run, so that every
 // destructor runs and the terminal is always given back in a sane state.
 #pragma once
 
 #include <exception>
 
 namespace console {
-
-class TextScreen;
 
 enum class ErrorNumber : int {
   invalid_operation = 5,  // an invalid argument or arithmetic operation
@@ -21,13 +19,13 @@ enum class ErrorNumber : int {
 // Location numbers name the place in the program where an error arose. The
 // console uses 100-199, the handicapper 200-299; each place has its own.
 namespace error_site {
-inline constexpr int locate = 101;
-inline constexpr int set_color = 102;
-inline constexpr int wait_keys_count = 103;
-inline constexpr int number_item = 104;
-inline constexpr int print_number = 105;
-inline constexpr int text_item = 106;
-inline constexpr int wait_keys_text = 107;
+inline constexpr int LOCATE = 101;
+inline constexpr int SET_COLOR = 102;
+inline constexpr int WAIT_KEYS_COUNT = 103;
+inline constexpr int NUMBER_ITEM = 104;
+inline constexpr int PRINT_NUMBER = 105;
+inline constexpr int TEXT_ITEM = 106;
+inline constexpr int WAIT_KEYS_TEXT = 107;
 }  // namespace error_site
 
 class RunTimeError : public std::exception {
@@ -44,9 +42,5 @@ class RunTimeError : public std::exception {
 
 // Ends the program with run-time error `number` at `location`.
 [[noreturn]] void error_stop(ErrorNumber number, int location);
-
-// Writes "Error", the number, " at pgm-ctr:" and the location on `screen`,
-// in light grey on black, after a new line and with none after it.
-void write_error_report(TextScreen& screen, const RunTimeError& error);
 
 }  // namespace console

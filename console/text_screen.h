@@ -1,8 +1,9 @@
-// TextScreen: the 80 x 25 grid of character cells with its cursor and colour,
-// and every output operation the program draws with.
+// TextScreen: the 80 x 25 grid of character cells, its cursor and colour, and every output operation.
 //
-// The grid is plain data: nothing here touches a terminal. A renderer reads the
-// cells and asks revision() and scroll_count() what changed since it last drew.
+// The grid is plain data: nothing here touches a terminal. A renderer compares
+// the cells with what it drew last, and scroll_count() tells it how far rows
+// 1-24 moved since then; revision() lets a watcher skip a screen that has not
+// changed.
 #pragma once
 
 #include <array>

@@ -7,7 +7,9 @@
 // four bits, from GAPS_MS). The same stream is also decoded in one read and
 // byte by byte. Every way of cutting must give the same keystrokes as long as
 // no silence reaches the Esc timeout; with longer silences only the general
-// rules are checked.
+// rules are checked. The stream is also sent behind a control string made of
+// its own bytes, and behind a mouse report: neither may type anything, nor
+// change how the stream after it is decoded.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +89,33 @@ std::vector<Keystroke> decode(const std::vector<Read>& reads) {
   return keys;
 }
 
+// The bytes that end or abandon a control string, or begin something else.
+bool ends_a_string(char c) { return c == '\x07' || c == '\x18' || c == '\x1a' || c == '\x1b'; }
+
+// A control string whose text is `stream` without the bytes that would end
+// it; its kind and terminator picked by the stream's length.
+std::string control_string(std::string_view stream) {
+  static constexpr std::string_view OPENERS = "]P_^X";
+  std::string s = "\x1b";
+  s += OPENERS[stream.size() % OPENERS.size()];
+  for (const char c : stream) {
+    if (!ends_a_string(c)) s += c;
+  }
+  s += (stream.size() / OPENERS.size()) % 2 == 0 ? "\x07" : "\x1b\\";
+  return s;
+}
+
+// An X10 mouse report whose three bytes are the stream's first ones (any byte
+// but ESC, CAN and SUB, which end a report).
+std::string mouse_report(std::string_view stream) {
+  std::string s = "\x1b[M";
+  for (std::size_t i = 0; i < 3; ++i) {
+    const char c = i < stream.size() ? stream[i] : '!';
+    s += ends_a_string(c) && c != '\x07' ? ' ' : c;
+  }
+  return s;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -102,6 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < stream.size(); ++i) {
       if (whole[i] != Keystroke::character(static_cast<std::uint8_t>(stream[i]))) fail("printable bytes are their characters");
     }
+  }
+
+  const std::string string = control_string(stream);
+  if (!decode({{string, milliseconds{0}}}).empty()) fail("a control string types nothing");
+  if (decode({{string + std::string(stream), milliseconds{0}}}) != whole) {
+    fail("the keys after a control string are those of the bytes alone");
+  }
+  std::vector<Keystroke> after_report{Keystroke::special(KeyCode::other)};
+  after_report.insert(after_report.end(), whole.begin(), whole.end());
+  if (decode({{mouse_report(stream) + std::string(stream), milliseconds{0}}}) != after_report) {
+    fail("a mouse report is one key without a character, and the keys after it are those of the bytes alone");
   }
 
   std::vector<Read> single_bytes;

@@ -1,5 +1,4 @@
-// Fuzz target: any typed line taken apart into text and number items, in the
-// three shapes the program asks for.
+// Fuzz target: any typed line taken apart into items, in the three shapes the program asks for.
 //
 // The line is tried twice: as the line editor would admit it (codes 32-126,
 // at most 255 characters) and as the raw bytes, so that the reader holds up
@@ -20,7 +19,9 @@
 #include <variant>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/keyboard.h"
+#include "console/line_editor.h"
+#include "console/line_items.h"
 #include "console/run_time_error.h"
 
 namespace {
@@ -81,11 +82,14 @@ void check_line(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
 
-  std::string typed;
+  // Only the printable bytes are typed, so that none of them edits the line;
+  // the editor keeps as many as it admits.
+  console::LineEditor editor;
   for (const char c : raw) {
-    if (c >= 32 && c <= 126 && typed.size() < console::MAX_INPUT_LINE) typed.push_back(c);
+    const auto key = console::Keystroke::character(static_cast<std::uint8_t>(c));
+    if (key.is_printable()) editor.take(key);
   }
-  check_line(typed);
+  check_line(editor.line());
   check_line(raw);
   return 0;
 }

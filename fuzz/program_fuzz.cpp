@@ -1,11 +1,10 @@
-// Fuzz target: the whole program driven by any stream of keystrokes, on the
-// in-memory console with pauses that take no time.
+// Fuzz target: the whole program driven by any stream of keystrokes on the in-memory console.
 //
-// One input byte is one keystroke, chosen so that a seed file reads like what
-// a user types: 32-126 are those characters, CR and LF are Enter, 8 is
-// Backspace, 27 is Esc, 128-150 are the keys without a character (Left to
-// "other", in KeyCode order), and every other byte is the keystroke of that
-// code, which the line editor must ignore.
+// Pauses take no time. One input byte is one keystroke, chosen so that a seed
+// file reads like what a user types: 32-126 are those characters, CR and LF are
+// Enter, 8 is Backspace, 27 is Esc, 128-150 are the keys without a character
+// (Left to "other", in KeyCode order), and every other byte is the keystroke of
+// that code, which the line editor must ignore.
 //
 // Before every keystroke the program takes, the screen is checked: the cursor
 // on the grid, row 25 blank, and only codes 32-126 and 205 in any cell. The
@@ -25,13 +24,15 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/keyboard.h"
-#include "console/line_input.h"
+#include "console/line_editor.h"
+#include "console/line_items.h"
 #include "console/run_time_error.h"
-#include "console/scripted_keys.h"
 #include "console/text_screen.h"
 #include "fuzz/screen_rules.h"
 #include "handicapper/program_flow.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ void check_screen(const TextScreen& screen) {
 }
 
 // Plays the input bytes as keystrokes, looking at the screen before handing
-// each one over, and remembers the last line typed as the line editor builds
-// it, so that a normal end can be traced to its answer.
+// each one over, and follows them with the line editor's own rules to
+// remember the last line typed, so that a normal end can be traced to its answer.
 class CheckedKeys : public console::KeystrokeSource {
  public:
   explicit CheckedKeys(std::string_view bytes) : bytes_(bytes) {}
@@ -90,30 +91,17 @@ class CheckedKeys : public console::KeystrokeSource {
   }
 
   void follow_line(Keystroke key) {
-    if (key.key == KeyCode::none && key.code >= 32 && key.code <= 126) {
-      if (line_.size() < console::MAX_INPUT_LINE) line_.push_back(static_cast<char>(key.code));
-    } else if (key.key == KeyCode::left || (key.key == KeyCode::none && key.code == console::KEY_BACKSPACE)) {
-      if (!line_.empty()) line_.pop_back();
-    } else if (key.key == KeyCode::none && key.code == console::KEY_ESC) {
-      line_.clear();
-    } else if (key.key == KeyCode::none && key.code == console::KEY_ENTER) {
-      last_line_ = line_;
-      line_.clear();
-    }
+    if (!editor_.take(key).ended) return;
+    last_line_ = editor_.line();
+    editor_ = console::LineEditor{};
   }
 
   std::string_view bytes_;
   std::size_t next_ = 0;
   const TextScreen* screen_ = nullptr;
   std::uint64_t checked_revision_ = ~std::uint64_t{0};
-  std::string line_;
+  console::LineEditor editor_;
   std::string last_line_;
-};
-
-// Pauses that take no time and keep nothing.
-class NoPause : public console::PauseClock {
- public:
-  void count_steps(long) override {}
 };
 
 bool screen_shows(const TextScreen& screen, std::string_view text) {
@@ -128,7 +116,7 @@ bool screen_shows(const TextScreen& screen, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CheckedKeys keys(std::string_view(reinterpret_cast<const char*>(data), size));
   console::QuietDisplay display;
-  NoPause pause;
+  console::InstantPause pause;
   console::Console console(keys, display, pause);
   keys.watch(console.screen);
 

@@ -1,5 +1,6 @@
-// The rules every screen the program draws must keep, for the fuzz targets:
-// the cursor on the grid, row 25 blank, and only codes 32-126 and 205 in any
+// broken_screen_rule: the rules every screen the program draws must keep, for the fuzz targets.
+//
+// The cursor on the grid, row 25 blank, and only codes 32-126 and 205 in any
 // cell. Built without coverage instrumentation, since it runs before every
 // keystroke and its own branches tell the fuzzer nothing.
 #pragma once

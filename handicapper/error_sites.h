@@ -1,13 +1,12 @@
-// The handicapper's location numbers for the run-time error report, one for
-// each place in the handicapper where an error can arise.
+// The handicapper's location numbers for the run-time error report, one for each place an error can arise.
 #pragma once
 
 namespace handicapper::error_site {
 
-inline constexpr int dollars_per_race_quotient = 201;
-inline constexpr int dollars_per_race_store = 202;
-inline constexpr int finish_factor_quotient = 203;
-inline constexpr int finish_factor_store = 204;
-inline constexpr int composite_score_store = 205;
+inline constexpr int DOLLARS_PER_RACE_QUOTIENT = 201;
+inline constexpr int DOLLARS_PER_RACE_STORE = 202;
+inline constexpr int FINISH_FACTOR_QUOTIENT = 203;
+inline constexpr int FINISH_FACTOR_STORE = 204;
+inline constexpr int COMPOSITE_SCORE_STORE = 205;
 
 }  // namespace handicapper::error_site

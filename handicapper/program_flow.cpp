@@ -1,21 +1,20 @@
-// The course of a run: title, introduction, race header and the race loop.
+// The course of a run: the title, the introduction, the race header and the race loop.
 #include "handicapper/program_flow.h"
 
 #include <string_view>
 
 #include "console/line_input.h"
+#include "handicapper/horse_entry.h"
 #include "handicapper/pick.h"
+#include "handicapper/race_data.h"
 #include "handicapper/ranking_screens.h"
+#include "handicapper/screen_pieces.h"
 
 namespace handicapper {
 
 namespace {
 
 using console::TextScreen;
-
-void new_lines(TextScreen& screen, int count) {
-  for (int i = 0; i < count; ++i) screen.new_line();
-}
 
 // Fifty double lines, written one character at a time.
 void double_rule(TextScreen& screen) {
@@ -115,29 +114,6 @@ void draw_title(TextScreen& screen) {
   screen.tab_to(26);
   screen.print_text("WITH THANKS TO UT KARMELTON");
   new_lines(screen, 4);
-}
-
-void press_any_key(console::Console& console) {
-  TextScreen& screen = console.screen;
-  screen.locate(24, 26);
-  screen.print_text("PRESS ANY KEY TO CONTINUE");
-  // From row 24 this new line scrolls, so the screen waits one row higher.
-  screen.new_line();
-  console::wait_keys(console, 1);
-  screen.cls();
-  new_lines(screen, 4);
-}
-
-void spacer_line(TextScreen& screen) {
-  screen.tab_to(39);
-  screen.print_text(" ");
-  screen.new_line();
-}
-
-void busy_pause(console::Console& console, long steps) {
-  // The user sees the screen during the pause, not only at the next input.
-  console.present();
-  console.clock.count_steps(steps);
 }
 
 void run_program(console::Console& console) {

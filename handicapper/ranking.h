@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/extended.h"
-#include "handicapper/horse_entry.h"
+#include "handicapper/race_data.h"
 
 namespace handicapper {
 

@@ -1,13 +1,13 @@
 // The three ranking screens and the rankings behind them.
 #include "handicapper/ranking_screens.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "console/line_input.h"
 #include "console/number_format.h"
 #include "handicapper/error_sites.h"
 #include "handicapper/ranking.h"
+#include "handicapper/screen_pieces.h"
 
 namespace handicapper {
 
@@ -55,7 +55,7 @@ void form_composite_scores(HorseTable& horses) {
   const auto last = static_cast<std::size_t>(horses.last_horse);
   for (std::size_t i = 0; i <= last; ++i) {
     const Extended product = Extended{horses.finish_factor[i]} * horses.dollars_per_race[i];
-    horses.composite_score[i] = console::store_single(product, error_site::composite_score_store);
+    horses.composite_score[i] = console::store_single(product, error_site::COMPOSITE_SCORE_STORE);
   }
 }
 
@@ -80,7 +80,7 @@ void show_screen(console::Console& console, const RankingScreen& layout, const R
                  const HorseTable& horses, Single winnings) {
   TextScreen& screen = console.screen;
   screen.cls();
-  for (int i = 0; i < 4; ++i) screen.new_line();
+  new_lines(screen, 4);
   race_line(screen, header);
   screen.tab_to(18);
   screen.print_text(layout.heading);
@@ -105,7 +105,7 @@ void show_screen(console::Console& console, const RankingScreen& layout, const R
     console::print_number(screen, layout.shown((horses.*layout.measure)[horse]));
     screen.new_line();
   }
-  for (int i = 0; i < 3; ++i) screen.new_line();
+  new_lines(screen, 3);
   screen.tab_to(22);
   screen.print_text(layout.pause_text);
   screen.next_zone();
@@ -115,11 +115,11 @@ void show_screen(console::Console& console, const RankingScreen& layout, const R
 }  // namespace
 
 Extended dollars_shown(Single dollars) {
-  return std::floor(100 * (Extended{dollars} + HALF_CENT)) / 100;
+  return floor(100 * (Extended{dollars} + HALF_CENT)) / 100;
 }
 
 Extended thousandths_shown(Single value) {
-  return std::floor(1000 * Extended{value} + 0.5L) / 1000;
+  return floor(1000 * Extended{value} + 0.5) / 1000;
 }
 
 void show_rankings(console::Console& console, const RaceHeader& header, HorseTable& horses, Single winnings) {

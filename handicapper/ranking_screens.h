@@ -1,11 +1,9 @@
-// The three ranking screens: composite scores, the three rankings, and one
-// screen per ranking with its review pause.
+// The three ranking screens: composite scores, the three rankings and one screen for each.
 #pragma once
 
 #include "console/console.h"
 #include "console/extended.h"
-#include "handicapper/horse_entry.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/race_data.h"
 
 namespace handicapper {
 

@@ -60,6 +60,12 @@ std::string describe(char32_t c) {
 
 }  // namespace
 
+std::string_view terminal_colour_name(int index) {
+  if (index == DEFAULT_COLOUR) return "default";
+  if (index < 0 || index >= 16) return "other";
+  return TERMINAL_COLOUR_NAMES[static_cast<std::size_t>(index)];
+}
+
 EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8) : rows_(rows), columns_(columns) {
   vterm_ = vterm_new(rows, columns);
   vterm_set_utf8(vterm_, utf8 ? 1 : 0);
@@ -171,12 +177,14 @@ std::optional<std::string> first_difference(const EmulatedTerminal& terminal, co
       if (got.character != character) {
         return where.str() + "shows " + describe(got.character) + ", the grid has " + describe(character);
       }
-      if (got.foreground != want.attribute.foreground() || got.background != want.attribute.background() ||
+      const std::string_view foreground = GRID_COLOUR_NAMES[static_cast<std::size_t>(want.attribute.foreground())];
+      const std::string_view background = GRID_COLOUR_NAMES[static_cast<std::size_t>(want.attribute.background())];
+      if (terminal_colour_name(got.foreground) != foreground || terminal_colour_name(got.background) != background ||
           got.blink != want.attribute.blink()) {
         std::ostringstream s;
-        s << "colours fg " << got.foreground << " bg " << got.background << (got.blink ? " blink" : "")
-          << ", the grid has fg " << want.attribute.foreground() << " bg " << want.attribute.background()
-          << (want.attribute.blink() ? " blink" : "") << " (" << DEFAULT_COLOUR << " is the terminal's default)";
+        s << "shows " << terminal_colour_name(got.foreground) << " on " << terminal_colour_name(got.background)
+          << (got.blink ? ", blinking" : "") << ", the grid has " << foreground << " on " << background
+          << (want.attribute.blink() ? ", blinking" : "");
         return where.str() + s.str();
       }
       if (got.other_attributes) return where.str() + "bold, underline, italic, reverse or strike";

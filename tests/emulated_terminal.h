@@ -3,6 +3,7 @@
 // cell; and the comparison of that screen with a TextScreen.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,24 @@ inline constexpr int DEFAULT_COLOUR = -1;
 // A colour outside the 16-colour palette (256-colour or RGB).
 inline constexpr int OTHER_COLOUR = -2;
 
+// The grid's sixteen colours by their numbers (the PC palette), and the
+// terminal's own palette by its indices (SGR 30-37 and 90-97): the same
+// colours in another order. Index 3 is the dark yellow that PC-minded
+// terminals show as brown.
+inline constexpr std::array<std::string_view, 16> GRID_COLOUR_NAMES = {
+    "black",     "blue",       "green",       "cyan",       "red",      "magenta",       "brown",  "light grey",
+    "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
+inline constexpr std::array<std::string_view, 16> TERMINAL_COLOUR_NAMES = {
+    "black",     "red",       "green",       "brown",  "blue",       "magenta",       "cyan",       "light grey",
+    "dark grey", "light red", "light green", "yellow", "light blue", "light magenta", "light cyan", "white"};
+
+// The name of a colour a terminal cell carries: its palette colour, or
+// "default" or "other".
+std::string_view terminal_colour_name(int index);
+
 struct TerminalCell {
   char32_t character = 0;  // 0 where nothing was written since the last erase
-  int foreground = DEFAULT_COLOUR;  // palette index 0-15, or one of the two above
+  int foreground = DEFAULT_COLOUR;  // terminal palette index 0-15, or one of the two above
   int background = DEFAULT_COLOUR;
   bool blink = false;
   bool other_attributes = false;  // bold, underline, italic, reverse, strike or a font

@@ -3,7 +3,6 @@
 // and the events SIGWINCH and SIGCONT leave for the program.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "console/terminal/exit_restore.h"
+#include "pseudo_terminal.h"
 
 namespace console::terminal {
 namespace {
@@ -23,7 +23,12 @@ constexpr std::string_view CLOSING = "<closing bytes>";
 
 struct Pipe {
   Pipe() {
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2");
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    for (const int fd : fds) {
+      if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+        throw std::runtime_error("fcntl");
+      }
+    }
   }
   ~Pipe() {
     close(fds[0]);
@@ -55,17 +60,31 @@ TEST(ExitRestore, RestoresOnceWhoeverAsks) {
   EXPECT_EQ(output.drain(), CLOSING);
 }
 
+// So that the shell's prompt after the program starts a line of its own.
+TEST(ExitRestore, ALineEndFollowsTheClosingBytesWhenTheCursorStandsMidLine) {
+  for (const bool mid_line : {false, true}) {
+    Pipe output;
+    {
+      ExitRestore restore({.output_fd = output.fds[1]});
+      restore.write_on_exit(CLOSING);
+      restore.set_cursor_mid_line(!mid_line);
+      restore.set_cursor_mid_line(mid_line);  // the last word counts
+    }
+    EXPECT_EQ(output.drain(), std::string(CLOSING) + (mid_line ? "\r\n" : "")) << "mid-line: " << mid_line;
+  }
+}
+
 TEST(ExitRestore, PutsTheSettingsBack) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const auto [master, slave] = open_pseudo_terminal();
   termios original{};
   tcgetattr(slave, &original);
   {
     ExitRestore restore({.output_fd = slave});
     restore.restore_settings_on_exit(slave, original);
-    termios raw = original;
-    cfmakeraw(&raw);
+    termios raw = original;  // a change in each of the flag words compared below
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tcsetattr(slave, TCSANOW, &raw);
   }
   termios now{};

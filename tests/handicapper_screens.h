@@ -1,6 +1,7 @@
-// Test support for the handicapper: typed answers that record the screen each
-// time the program stops to wait for one, pauses that record the screen they
-// were shown on, and ways to read rows and fixture files.
+// Reading the handicapper's screens in tests: rows built from placed texts, prompts, and screens kept as fixture files.
+//
+// The console they are read from is the support's ScriptedConsole, which
+// records the screen at every wait and pause.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,93 +9,19 @@
 #include <cstddef>
 #include <fstream>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "console/scripted_keys.h"
 #include "console/text_screen.h"
-#include "screen_rows.h"
+#include "tests/support/answer_script.h"
+#include "tests/support/screen_rows.h"
 
 namespace handicapper::testing {
 
-// The answers of a run, one after another: typed lines ended by Enter, or
-// single keys. Within an answer the keys are already typed; at the start of
-// each one nothing is, so the keyboard shows the screen and waits, and the
-// wait records the screen before it hands over the answer's first key.
-class AnswerScript : public console::KeystrokeSource {
- public:
-  AnswerScript& line(std::string_view text) {
-    std::vector<console::Keystroke> keys;
-    for (const char c : text) keys.push_back(console::Keystroke::character(static_cast<std::uint8_t>(c)));
-    keys.push_back(console::Keystroke::character(console::KEY_ENTER));
-    answers_.push_back(std::move(keys));
-    return *this;
-  }
-  AnswerScript& key(console::Keystroke keystroke) {
-    answers_.push_back({keystroke});
-    return *this;
-  }
-  void watch(const console::TextScreen& screen) { screen_ = &screen; }
-
-  std::optional<console::Keystroke> poll() override {
-    if (next_answer_ == 0 || next_key_ == answers_[next_answer_ - 1].size()) return std::nullopt;
-    return answers_[next_answer_ - 1][next_key_++];
-  }
-  console::Keystroke wait() override {
-    if (screen_ != nullptr) waits.push_back(*screen_);
-    if (next_answer_ == answers_.size()) throw console::InputEnded();
-    ++next_answer_;
-    next_key_ = 1;
-    return answers_[next_answer_ - 1][0];
-  }
-  std::size_t answers_left() const { return answers_.size() - next_answer_; }
-
-  // The screen at each wait, in the order of the answers, and last the screen
-  // of a wait that found no answer left.
-  std::vector<console::TextScreen> waits;
-
- private:
-  std::vector<std::vector<console::Keystroke>> answers_;
-  std::size_t next_answer_ = 0;  // answers started so far
-  std::size_t next_key_ = 0;     // keys of the current answer handed over
-  const console::TextScreen* screen_ = nullptr;
-};
-
-// Pauses that take no time, remembering their steps and the screen they showed.
-class PauseRecorder : public console::PauseClock {
- public:
-  void watch(const console::TextScreen& screen) { screen_ = &screen; }
-  void count_steps(long steps) override {
-    counted.push_back(steps);
-    if (screen_ != nullptr) screens.push_back(*screen_);
-  }
-  std::vector<long> counted;
-  std::vector<console::TextScreen> screens;
-
- private:
-  const console::TextScreen* screen_ = nullptr;
-};
-
-// A console played by a script, with every wait and pause recorded.
-struct ScriptedConsole {
-  ScriptedConsole() {
-    answers.watch(console.screen);
-    pauses.watch(console.screen);
-  }
-  ScriptedConsole(const ScriptedConsole&) = delete;
-  ScriptedConsole& operator=(const ScriptedConsole&) = delete;
-
-  AnswerScript answers;
-  console::QuietDisplay display;
-  PauseRecorder pauses;
-  console::Console console{answers, display, pauses};
-};
-
+using console::testing::AnswerScript;
+using console::testing::PauseRecorder;
+using console::testing::ScriptedConsole;
 using console::testing::trimmed_row;
 
 // The `length` characters of a row from `column` on.

@@ -1,5 +1,4 @@
-// The horse entry: its rows on the screen, the reject rule, the measures of an
-// accepted horse, the more-horses answers, scrolling and the full table.
+// The horse entry: its rows, the reject rule, the measures, the more-horses answers, scrolling, a full table.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,13 +7,16 @@
 #include "console/run_time_error.h"
 #include "handicapper/error_sites.h"
 #include "handicapper/horse_entry.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/race_data.h"
+#include "handicapper/screen_pieces.h"
 #include "tests/handicapper_screens.h"
+#include "tests/support/run_time_errors.h"
 
 namespace handicapper {
 namespace {
 
 using console::TextScreen;
+using console::testing::expect_run_time_error;
 using testing::placed;
 using testing::prompt_row;
 using testing::ScriptedConsole;
@@ -153,19 +155,14 @@ TEST(HorseEntry, QuotientTooLargeToStoreStopsWithOverflow) {
     int location;
   };
   const std::vector<Case> cases = {
-      {{"HUGE PURSE", "1E-30", "1E30", "0"}, error_site::dollars_per_race_store},
-      {{"HUGE FORM", "1E-30", "0", "1E10"}, error_site::finish_factor_store},
+      {{"HUGE PURSE", "1E-30", "1E30", "0"}, error_site::DOLLARS_PER_RACE_STORE},
+      {{"HUGE FORM", "1E-30", "0", "1E10"}, error_site::FINISH_FACTOR_STORE},
   };
   for (const Case& c : cases) {
     Entry entry;
     type_horse(entry.run.answers, c.horse);
-    try {
-      entry.enter();
-      ADD_FAILURE() << c.horse.name << " was stored";
-    } catch (const console::RunTimeError& error) {
-      EXPECT_EQ(error.number(), console::ErrorNumber::overflow) << c.horse.name;
-      EXPECT_EQ(error.location(), c.location) << c.horse.name;
-    }
+    SCOPED_TRACE(c.horse.name);
+    expect_run_time_error(console::ErrorNumber::overflow, c.location, [&] { entry.enter(); });
   }
 }
 

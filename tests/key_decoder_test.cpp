@@ -1,12 +1,17 @@
 // The key decoder: bytes as terminals send them, and the keystrokes they make,
-// with reads split anywhere and the Esc timeout driven by given times.
+// with reads split anywhere and the Esc timeout driven by given times; and the
+// lines those keystrokes type at the program's prompts.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
+#include "console/line_input.h"
+#include "tests/support/scripted_keys.h"
 #include "console/terminal/key_decoder.h"
+#include "handicapper/program_flow.h"
 
 namespace console::terminal {
 namespace {
@@ -162,6 +167,70 @@ TEST(KeyDecoder, PasteMarkersVanishAndThePasteIsTyped) {
   });
 }
 
+// What a terminal sends on its own account (a title report, an answer to a
+// query, a string left in a pasted log) is not typed.
+TEST(KeyDecoder, ControlStringsGiveNoKeystrokeWhateverTheirKind) {
+  check_table({
+      {"\x1b]0;title\x07X\r", {ch('X'), ENTER}},                  // OSC ended by BEL
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\X", {ch('X')}},            // OSC ended by ST
+      {"\x1bP1$r0m\x1b\\X\r", {ch('X'), ENTER}},                   // DCS, a DECRQSS answer
+      {"\x1bP>|xterm(390)\x07", {}},                                // DCS ended by BEL
+      {"\x1b_Gi=1;OK\x1b\\\x1b^private\x1b\\\x1bXstart of string\x07", {}},  // APC, PM, SOS
+      {"\x1b]N\x07\r", {ENTER}},
+      {"\x1b]\x07\x1bP\x1b\\", {}},                                // empty strings
+      // Controls and UTF-8 inside are part of the string; 0x9c ends a "Ü"
+      // here, not the string.
+      {"\x1b]2;a\rb\tc\x7f\x08\xc3\x9c\xc5\x93\x80\xff\x07X", {ch('X')}},
+      {"\x1b]0;\x1b[\x1b[D", {OTHER, LEFT}},  // an ESC begins something else
+  });
+}
+
+TEST(KeyDecoder, AStrayStringTerminatorGivesNoKeystroke) {
+  check_table({
+      {"\x1b\\", {}},
+      {"x\x1b\\y", {ch('x'), ch('y')}},
+      {"\x1b\x1b\\", {ESC}},  // a lone Esc, then ST
+  });
+}
+
+// Alt with the key that opens a string sends the same bytes as a string cut
+// off at once.
+TEST(KeyDecoder, AStringOpenedAndLeftEmptyIsAltWithItsKey) {
+  check_table({
+      {"\x1b]", {OTHER}},
+      {"\x1bP", {OTHER}},
+      {"\x1bX", {OTHER}},
+      {"\x1b_", {OTHER}},
+      {"\x1b^", {OTHER}},
+      {"\x1bPabc", {}},  // a string cut off after its first bytes
+  });
+}
+
+TEST(KeyDecoder, CancelAndSubstituteAbandonASequence) {
+  check_table({
+      {"\x1bPabc\x18X", {ch('X')}},
+      {"\x1b]0;title\x1aX", {ch('X')}},
+      {"\x1b[1;5\x18X", {ch('X')}},
+      {"\x1bO\x1aX", {ch('X')}},
+      {"\x1b[[\x18X", {ch('X')}},
+      {"\x1b[M \x18X", {ch('X')}},
+      {"\x18\x1a", {code(24), code(26)}},  // outside a sequence, Ctrl+X and Ctrl+Z
+  });
+}
+
+TEST(KeyDecoder, MouseReportsAreOneKeyWithoutACharacter) {
+  check_table({
+      {"\x1b[M !!", {OTHER}},                        // X10: button, column, row
+      {"\x1b[M !!X", {OTHER, ch('X')}},
+      {"\x1b[M\xff\xfe\x80\r", {OTHER, ENTER}},     // far columns: raw bytes, not UTF-8
+      {"\x1b[M\x0d\x1b\x1b", {OTHER, ESC, ESC}},      // cut short by an ESC (a raw 13 is a coordinate)
+      {"\x1b[M !", {OTHER}},                         // cut short by silence
+      {"\x1b[<0;10;5M\x1b[<0;10;5m", {OTHER, OTHER}},  // SGR press and release
+      {"\x1b[32;10;5M", {OTHER}},                     // urxvt
+      {"\x1b[1M", {OTHER}},
+  });
+}
+
 TEST(KeyDecoder, AltWithAKeyIsOneKeystroke) {
   check_table({
       {"\x1bx", {OTHER}},
@@ -223,6 +292,9 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
       {"\x1b[200~a\x1b[201~", {ch('a')}},
       {"\xe2\x95\x90", {code(205)}},
       {"\r\n", {ENTER}},
+      {"\x1b]0;title\x07", {}},
+      {"\x1bP1$r0m\x1b\\", {}},
+      {"\x1b[M !!", {OTHER}},
   };
   for (const Case& c : cases) {
     for (std::size_t split = 1; split < c.bytes.size(); ++split) {
@@ -275,6 +347,45 @@ TEST(KeyDecoder, AnUnfinishedSequenceEndsAsOneKey) {
   EXPECT_EQ(drain(decoder), std::vector{ch('D')});
 }
 
+// A terminal's answer arrives in one burst, however many reads it takes.
+TEST(KeyDecoder, AControlStringOfAnyLengthIsSkippedWhole) {
+  std::string body;
+  for (int i = 0; body.size() < 99 * 1024; ++i) body += "0;\xc3\x9c\r\x7f" + std::to_string(i % 97) + "\x9c\x90";
+  for (const bool terminated : {true, false}) {
+    SCOPED_TRACE(terminated ? "ended by ST" : "never ended");
+    const std::string bytes = "\x1bP" + body + (terminated ? "\x1b\\" : "");
+    KeyDecoder decoder;
+    KeyTime now = T0;
+    for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+      decoder.feed(std::string_view(bytes).substr(at, 4096), now);
+      now += milliseconds(2);
+      EXPECT_FALSE(decoder.has_key());
+    }
+    decoder.expire(now + ESC_TIMEOUT);
+    EXPECT_FALSE(decoder.has_key());
+    decoder.feed("X\r", now + milliseconds(100));
+    EXPECT_EQ(drain(decoder), (std::vector{ch('X'), ENTER}));
+  }
+}
+
+// A string cut off for good ends with the silence, as any unfinished sequence
+// does; keys typed after it, Esc among them, are keys again.
+TEST(KeyDecoder, AnUnfinishedStringEndsAfterFiftyMillisecondsOfSilence) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b]0;ti", T0);
+  decoder.feed("tle", T0 + milliseconds(30));
+  EXPECT_EQ(decoder.deadline(), T0 + milliseconds(80));
+  decoder.expire(T0 + milliseconds(79));
+  EXPECT_FALSE(decoder.has_key());
+  decoder.expire(T0 + milliseconds(80));
+  EXPECT_FALSE(decoder.has_key());
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+  decoder.feed("a", T0 + milliseconds(300));
+  decoder.feed("\x1b", T0 + milliseconds(400));
+  decoder.expire(T0 + milliseconds(450));
+  EXPECT_EQ(drain(decoder), (std::vector{ch('a'), ESC}));
+}
+
 TEST(KeyDecoder, CharactersNeedNoTimeout) {
   KeyDecoder decoder;
   decoder.feed("a\r\x7f\xc3\xa9\x1b[D", T0);
@@ -283,12 +394,91 @@ TEST(KeyDecoder, CharactersNeedNoTimeout) {
 }
 
 TEST(KeyDecoder, EndOfInputEndsWhatIsPending) {
-  for (const Case& c : std::vector<Case>{{"\x1b", {ESC}}, {"\x1b[2", {OTHER}}, {"\xe2\x95", {OTHER}}}) {
+  for (const Case& c : std::vector<Case>{{"\x1b", {ESC}},
+                                         {"\x1b[2", {OTHER}},
+                                         {"\xe2\x95", {OTHER}},
+                                         {"\x1b]0;title", {}},
+                                         {"\x1b]", {OTHER}},
+                                         {"\x1b[M !", {OTHER}}}) {
     KeyDecoder decoder;
     decoder.feed(c.bytes, T0);
     decoder.finish();
     EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes);
   }
+}
+
+// --- the decoded keys at the program's prompts --------------------------------
+
+// The keys a terminal's bytes make, handed out one at a time as the program
+// waits for them, so that every screen is presented before each key.
+class DecodedKeys : public KeystrokeSource {
+ public:
+  explicit DecodedKeys(std::string_view bytes) {
+    decoder_.feed(bytes, T0);
+    decoder_.finish();
+  }
+  std::optional<Keystroke> poll() override { return std::nullopt; }
+  Keystroke wait() override {
+    if (auto key = decoder_.take()) return *key;
+    throw InputEnded();
+  }
+
+ private:
+  KeyDecoder decoder_;
+};
+
+TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
+  const struct {
+    std::string_view bytes;
+    std::string_view line;
+  } cases[] = {
+      {"\x1b]0;title\x07X\r", "X"},
+      {"\x1bP1$r0m\x1b\\X\r", "X"},
+      {"\x1b[M !!X\r", "X"},
+      {"\x1b]N\x07\r", ""},
+  };
+  for (const auto& c : cases) {
+    DecodedKeys keys(c.bytes);
+    QuietDisplay display;
+    InstantPause pause;
+    Console console(keys, display, pause);
+    EXPECT_EQ(input_text(console), c.line) << printable(c.bytes);
+    const std::string echoed = "? " + std::string(c.line);
+    EXPECT_EQ(console.screen.row_text(1), echoed + std::string(SCREEN_WIDTH - echoed.size(), ' '))
+        << printable(c.bytes);
+  }
+}
+
+// Shows each screen nowhere, but keeps every row it ever presented.
+class WatchingDisplay : public Display {
+ public:
+  void present(const TextScreen& screen) override {
+    for (int row = 1; row <= SCREEN_ROWS; ++row) rows_ += screen.row_text(row) + "\n";
+  }
+  bool ever_showed(std::string_view text) const { return rows_.find(text) != std::string::npos; }
+
+ private:
+  std::string rows_;
+};
+
+// A terminal's title report typed into the track's name, and a report that
+// once answered "N" to the last question, through a whole race.
+TEST(DecodedKeysAtAPrompt, AControlStringNeitherNamesTheTrackNorEndsTheRun) {
+  const std::string bytes =
+      "x\r"
+      "\x1b]0;title\x07" "ASCOT\r12/06\r5\r"
+      "MISTY DAWN\r4\r2000\r1,1,0\rN\r"
+      "\r\r\r"
+      "\x1b]N\x07\r";
+  DecodedKeys keys(bytes);
+  WatchingDisplay display;
+  InstantPause pause;
+  Console console(keys, display, pause);
+  EXPECT_THROW(handicapper::run_program(console), InputEnded) << "the run ended before asking for the next race";
+  EXPECT_FALSE(display.ever_showed("title")) << "the report was typed";
+  EXPECT_TRUE(display.ever_showed(" ASCOT ON ")) << "the track's name in the rankings";
+  display.present(console.screen);
+  EXPECT_TRUE(display.ever_showed("WHICH RACE NEXT")) << "the question after \"N\"";
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// The line editor and the input mark: echo, the 255-character limit, erasing
-// across wrapped rows, ignored keys, typed-ahead Enter, and wait_keys.
+// The line editor: its rules key by key, and on the screen the echo and erasing.
+//
+// The 255-character limit, erasing across wrapped rows, ignored keys and a
+// typed-ahead Enter.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "console/keyboard.h"
+#include "console/line_editor.h"
 #include "console/line_input.h"
-#include "console/run_time_error.h"
-#include "console/scripted_keys.h"
-#include "screen_rows.h"
+#include "tests/support/screen_rows.h"
+#include "tests/support/scripted_keys.h"
 
 namespace console {
 namespace {
@@ -18,69 +22,39 @@ constexpr Keystroke ESC = Keystroke::character(KEY_ESC);
 constexpr Keystroke ENTER = Keystroke::character(KEY_ENTER);
 
 using testing::trimmed_row;
+using testing::Typing;
 
-// A console on a script, with the cursor placed where a prompt left it.
-struct Typing {
-  ScriptedKeys keys;
-  QuietDisplay display;
-  InstantPause pause;
-  Console console{keys, display, pause};
-
-  explicit Typing(int row = 1, int column = 1) {
-    console.screen.cls();
-    console.screen.locate(row, column);
-  }
-  TextScreen& screen() { return console.screen; }
-};
-
-TEST(InputValues, WritesTheMarkEchoesAndEndsTheLine) {
-  Typing t(5, 57);
-  t.keys.type("MISTY\r");
-  EXPECT_EQ(input_text(t.console), "MISTY");
-  EXPECT_EQ(trimmed_row(t.screen(), 5), std::string(56, ' ') + "? MISTY");
-  EXPECT_EQ(t.screen().cursor_row(), 6);
-  EXPECT_EQ(t.screen().cursor_column(), 1);
-}
-
-TEST(InputValues, MarkIsWrittenAsSingleCharactersAcrossTheRowEnd) {
-  Typing t(3, 80);
-  t.keys.type("\r");
-  input_text(t.console);
-  EXPECT_EQ(t.screen().cell(3, 80).code, '?');
-  EXPECT_EQ(t.screen().cell(4, 1).code, ' ');
-  // The mark's blank moved the cursor to row 4, column 2; Enter's new line goes to row 5.
-  EXPECT_EQ(t.screen().cursor_row(), 5);
-}
-
-TEST(InputValues, ShowsTheCursorOnlyWhileTyping) {
-  struct WatchVisibility : KeystrokeSource {
-    ScriptedKeys* keys;
-    const TextScreen* screen;
-    std::vector<bool> seen;
-    std::optional<Keystroke> poll() override {
-      seen.push_back(screen->cursor_visible());
-      return keys->poll();
-    }
-    Keystroke wait() override { return keys->wait(); }
+// What the last key does to a line on which `typed` was typed before it.
+TEST(LineEditor, WhatEachKeyDoesToTheLine) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    Keystroke key;
+    LineEdit edit;
+    std::string line;
   };
-  ScriptedKeys script;
-  script.type("AB\r");
-  WatchVisibility watch;
-  QuietDisplay display;
-  InstantPause pause;
-  Console console(watch, display, pause);
-  watch.keys = &script;
-  watch.screen = &console.screen;
-  ASSERT_FALSE(console.screen.cursor_visible());
-  input_text(console);
-  EXPECT_EQ(watch.seen, (std::vector<bool>{true, true, true}));
-  EXPECT_FALSE(console.screen.cursor_visible());
-
-  // A cursor that was already shown stays shown.
-  console.screen.set_cursor_visible(true);
-  script.type("\r");
-  input_text(console);
-  EXPECT_TRUE(console.screen.cursor_visible());
+  const std::vector<Case> cases = {
+      {"a character is added", "AB", Keystroke::character('C'), {true, 0, false}, "ABC"},
+      {"a blank is a character", "AB", Keystroke::character(' '), {true, 0, false}, "AB "},
+      {"Backspace takes the last one off", "AB", BACKSPACE, {false, 1, false}, "A"},
+      {"so does Left", "AB", LEFT, {false, 1, false}, "A"},
+      {"Esc takes them all", "ABC", ESC, {false, 3, false}, ""},
+      {"nothing to erase", "", BACKSPACE, {false, 0, false}, ""},
+      {"nothing for Esc to erase", "", ESC, {false, 0, false}, ""},
+      {"Enter ends the line as it is", "AB", ENTER, {false, 0, true}, "AB"},
+      {"a full line takes no more", std::string(255, 'a'), Keystroke::character('Z'), {}, std::string(255, 'a')},
+      {"Right changes nothing", "AB", Keystroke::special(KeyCode::right), {}, "AB"},
+      {"nor does Delete", "AB", Keystroke::character(127), {}, "AB"},
+      {"nor a character above 126", "AB", Keystroke::character(200), {}, "AB"},
+      {"nor a line feed", "AB", Keystroke::character('\n'), {}, "AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineEditor editor;
+    for (const char typed : c.typed) editor.take(Keystroke::character(static_cast<std::uint8_t>(typed)));
+    EXPECT_EQ(editor.take(c.key), c.edit);
+    EXPECT_EQ(editor.line(), c.line);
+  }
 }
 
 TEST(LineEditor, BackspaceAndLeftEraseTheLastCharacter) {
@@ -159,56 +133,6 @@ TEST(LineEditor, TypedAheadEnterCompletesTheLineAtOnce) {
   EXPECT_EQ(input_text(t.console), "");
   EXPECT_EQ(input_text(t.console), "LATER");
   EXPECT_EQ(t.keys.remaining(), 0u);
-}
-
-TEST(WaitKeys, TakesKeysWithoutEchoAndCodeZeroForSpecialKeys) {
-  Typing t(7, 9);
-  t.keys.press(Keystroke::special(KeyCode::f5)).type("Q");
-  const auto before = t.screen().revision();
-  EXPECT_EQ(wait_keys(t.console, 1), std::string(1, '\0'));
-  EXPECT_EQ(wait_keys(t.console, 1), "Q");
-  EXPECT_EQ(wait_keys(t.console, 0), "");
-  EXPECT_EQ(t.screen().revision(), before);
-  EXPECT_EQ(t.screen().cursor_row(), 7);
-  EXPECT_EQ(t.screen().cursor_column(), 9);
-}
-
-TEST(WaitKeys, NegativeCountIsErrorFive) {
-  Typing t;
-  try {
-    wait_keys(t.console, -1);
-    FAIL() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), ErrorNumber::invalid_operation);
-  }
-}
-
-TEST(Keyboard, ShowsTheScreenOnlyWhenItMustWait) {
-  // A source with nothing typed ahead makes the keyboard present the screen
-  // before it blocks; keys already typed are taken without a frame.
-  struct OneAtATime : KeystrokeSource {
-    std::optional<Keystroke> poll() override { return std::nullopt; }
-    Keystroke wait() override { return ENTER; }
-  };
-  OneAtATime slow;
-  QuietDisplay display;
-  InstantPause pause;
-  Console waiting(slow, display, pause);
-  wait_keys(waiting, 2);
-  EXPECT_EQ(display.presented, 2);
-
-  Typing typed_ahead;
-  typed_ahead.keys.type("ab");
-  wait_keys(typed_ahead.console, 2);
-  EXPECT_EQ(typed_ahead.display.presented, 0);
-}
-
-TEST(TextsEqual, SameLengthAndCodesOnly) {
-  EXPECT_TRUE(texts_equal("Y", "Y"));
-  EXPECT_FALSE(texts_equal("y", "Y"));
-  EXPECT_FALSE(texts_equal("Y ", "Y"));
-  EXPECT_FALSE(texts_equal("", "N"));
-  EXPECT_TRUE(texts_equal("", ""));
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-// Taking the items of a typed line: text items with their blanks, quotes and
-// commas, number items with their separators, and the overflow report.
+// The items of a typed line: text items, number items and their separators, and the overflow.
+//
+// Text items with their blanks, quotes and commas; number items with their
+// separators.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "console/line_input.h"
+#include "console/line_items.h"
 #include "console/run_time_error.h"
-#include "console/scripted_keys.h"
+#include "tests/support/run_time_errors.h"
 
 namespace console {
 namespace {
@@ -77,25 +79,7 @@ TEST(NumberItems, ThreeOnALine) {
 }
 
 TEST(NumberItems, TooLargeIsErrorSixAfterTheWholeLine) {
-  try {
-    three_numbers_of("1 1E39 2");
-    FAIL() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), ErrorNumber::overflow);
-  }
-}
-
-TEST(InputValues, NumberTooLargeEndsAfterTheNewLine) {
-  ScriptedKeys keys;
-  keys.type("1E39\r");
-  QuietDisplay display;
-  InstantPause pause;
-  Console console(keys, display, pause);
-  console.screen.cls();
-  console.screen.locate(3, 57);
-  EXPECT_THROW(input_number(console), RunTimeError);
-  EXPECT_EQ(console.screen.cursor_row(), 4);
-  EXPECT_EQ(console.screen.cursor_column(), 1);
+  testing::expect_run_time_error(ErrorNumber::overflow, error_site::NUMBER_ITEM, [] { three_numbers_of("1 1E39 2"); });
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // format_number against a text derived independently from the C library's
-// exact decimal printing of long doubles, on random values of the whole
-// range: singles, long doubles, subnormals, neighbours of powers of ten and
-// exact 17-digit ties. HANDICAP_DIFFERENTIAL_COUNT sets how many of each.
+// exact decimal printing of x87 long doubles, on random values of the whole
+// range: singles, 64-bit significands, subnormals, neighbours of powers of
+// ten and exact 17-digit ties. HANDICAP_DIFFERENTIAL_COUNT sets how many of
+// each. Only where long double is the x87 format, the range of Extended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,14 +17,15 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "tests/support/differential_count.h"
+#include "tests/x87_reference.h"
+
+#if X87_REFERENCE
 
 namespace console {
 namespace {
 
-int differential_count() {
-  const char* setting = std::getenv("HANDICAP_DIFFERENTIAL_COUNT");
-  return setting != nullptr ? std::atoi(setting) : 200000;
-}
+using testing::differential_count;
 
 // The decimal digits of |value| and the exponent of the first one, as printed
 // by "%.*Le" with `precision` digits after the first.
@@ -32,7 +34,7 @@ struct Printed {
   int exponent = 0;
 };
 
-Printed printed(Extended magnitude, int precision) {
+Printed printed(long double magnitude, int precision) {
   std::vector<char> buffer(static_cast<std::size_t>(precision) + 32);
   std::snprintf(buffer.data(), buffer.size(), "%.*Le", precision, magnitude);
   const char* text = buffer.data();
@@ -48,9 +50,9 @@ Printed printed(Extended magnitude, int precision) {
 // significand * 2^binary_exponent for an odd significand, a binary exponent
 // of -n means n decimal places, and the first digit stands at 10^exponent10
 // (or one place higher, when the short print rounded up to a power of ten).
-int exact_precision(Extended magnitude, int exponent10) {
+int exact_precision(long double magnitude, int exponent10) {
   int binary_exponent = 0;
-  const Extended fraction = std::frexp(magnitude, &binary_exponent);
+  const long double fraction = std::frexp(magnitude, &binary_exponent);
   const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
   binary_exponent += std::countr_zero(significand) - 64;
   const int places = binary_exponent < 0 ? -binary_exponent : 0;
@@ -60,9 +62,9 @@ int exact_precision(Extended magnitude, int exponent10) {
 // The expected display text, rounded here from a 41-digit print of the
 // value, or from its complete expansion where 41 digits cannot settle the
 // tie or the exponent before rounding.
-std::string reference_text(Extended value) {
+std::string reference_text(long double value) {
   if (value == 0) return " 0 ";
-  const Extended magnitude = std::fabs(value);
+  const long double magnitude = std::fabs(value);
   Printed exact = printed(magnitude, 40);
   const std::string tail = exact.digits.substr(16);
   const bool may_be_tie = tail == "5" + std::string(tail.size() - 1, '0');
@@ -101,21 +103,12 @@ std::string reference_text(Extended value) {
   return (value < 0 ? "-" : " ") + number + " ";
 }
 
-Extended from_bits(std::uint64_t significand, std::uint16_t sign_and_exponent) {
-  unsigned char bytes[sizeof(Extended)] = {};
-  std::memcpy(bytes, &significand, sizeof significand);
-  std::memcpy(bytes + 8, &sign_and_exponent, sizeof sign_and_exponent);
-  Extended value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
 // Compares every value and reports the first few differences only.
-void expect_same_texts(const std::vector<Extended>& values) {
+void expect_same_texts(const std::vector<long double>& values) {
   int differences = 0;
-  for (const Extended value : values) {
+  for (const long double value : values) {
     const std::string expected = reference_text(value);
-    const std::string actual = format_number(value);
+    const std::string actual = format_number(x87::to_extended(value));
     if (actual != expected && ++differences <= 10) {
       char bits[64];
       std::snprintf(bits, sizeof bits, "%La", value);
@@ -127,7 +120,7 @@ void expect_same_texts(const std::vector<Extended>& values) {
 
 TEST(NumberFormatDifferential, RandomSingles) {
   std::mt19937_64 random(1);
-  std::vector<Extended> values;
+  std::vector<long double> values;
   while (values.size() < static_cast<std::size_t>(differential_count())) {
     const auto bits = static_cast<std::uint32_t>(random());
     if (((bits >> 23) & 0xff) == 0xff) continue;  // infinities and NaNs
@@ -140,16 +133,16 @@ TEST(NumberFormatDifferential, RandomSingles) {
 
 TEST(NumberFormatDifferential, RandomLongDoublesOverTheWholeRange) {
   std::mt19937_64 random(2);
-  std::vector<Extended> values;
+  std::vector<long double> values;
   while (values.size() < static_cast<std::size_t>(differential_count())) {
     const std::uint64_t significand = random();
     auto sign_and_exponent = static_cast<std::uint16_t>(random());
     const int biased = sign_and_exponent & 0x7fff;
     if (biased == 0x7fff) continue;
     if (biased == 0) {
-      values.push_back(from_bits(significand >> (random() % 64) >> 1, sign_and_exponent));  // subnormal
+      values.push_back(x87::from_bits(significand >> (random() % 64) >> 1, sign_and_exponent));  // subnormal
     } else {
-      values.push_back(from_bits(significand | (std::uint64_t{1} << 63), sign_and_exponent));
+      values.push_back(x87::from_bits(significand | (std::uint64_t{1} << 63), sign_and_exponent));
     }
   }
   expect_same_texts(values);
@@ -159,22 +152,26 @@ TEST(NumberFormatDifferential, RandomLongDoublesOverTheWholeRange) {
 // of the powers of ten, and whole and half numbers whose 17th digit is a tie.
 TEST(NumberFormatDifferential, NearPowersOfTenAndTies) {
   std::mt19937_64 random(3);
-  std::vector<Extended> values;
+  std::vector<long double> values;
   const int count = differential_count();
   for (int i = 0; i < count / 2; ++i) {
-    Extended value = std::pow(10.0L, static_cast<int>(random() % 81) - 40);
+    long double value = std::pow(10.0L, static_cast<int>(random() % 81) - 40);
     const int steps = static_cast<int>(random() % 9);
-    const Extended toward = random() % 2 == 0 ? 0.0L : 1e100L;
+    const long double toward = random() % 2 == 0 ? 0.0L : 1e100L;
     for (int step = 0; step < steps; ++step) value = std::nextafter(value, toward);
     values.push_back(random() % 2 == 0 ? value : -value);
   }
   for (int i = 0; i < count / 2; ++i) {
     // 17-digit whole numbers and 16-digit numbers plus a half.
     const std::uint64_t whole = 10000000000000000 + random() % 90000000000000000;
-    values.push_back(i % 2 == 0 ? static_cast<Extended>(whole) : static_cast<Extended>(whole / 10) + 0.5L);
+    values.push_back(i % 2 == 0 ? static_cast<long double>(whole) : static_cast<long double>(whole / 10) + 0.5L);
   }
   expect_same_texts(values);
 }
 
 }  // namespace
 }  // namespace console
+
+#else
+TEST(NumberFormatDifferential, NeedsTheX87LongDouble) { GTEST_SKIP() << "long double is not the x87 format here"; }
+#endif

@@ -2,16 +2,32 @@
 // examples of the header, and where print_number puts its text.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "console/number_format.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
+#include "tests/support/run_time_errors.h"
 
 namespace console {
 namespace {
+
+// The neighbours of a value other than 0, one step toward zero and one away.
+Extended toward_zero(Extended value) {
+  if (value.significand() == std::uint64_t{1} << 63) {
+    return Extended::from_parts(value.negative(), ~std::uint64_t{0}, value.exponent() - 1);
+  }
+  return Extended::from_parts(value.negative(), value.significand() - 1, value.exponent());
+}
+
+Extended away_from_zero(Extended value) {
+  if (value.significand() == ~std::uint64_t{0}) {
+    return Extended::from_parts(value.negative(), std::uint64_t{1} << 63, value.exponent() + 1);
+  }
+  return Extended::from_parts(value.negative(), value.significand() + 1, value.exponent());
+}
 
 struct Case {
   const char* label;
@@ -39,52 +55,52 @@ TEST(NumberFormat, SingleAndExpressionValues) {
       {"0", 0, " 0 ", " 0 "},
       {"1", 1, " 1 ", " 1 "},
       {"-1", -1, "-1 ", "-1 "},
-      {"0.5", 1.0L / 2, " .5 ", " .5 "},
-      {"-0.5", -1.0L / 2, "-.5 ", "-.5 "},
-      {"12.5", 25.0L / 2, " 12.5 ", " 12.5 "},
+      {"0.5", Extended{1} / 2, " .5 ", " .5 "},
+      {"-0.5", Extended{-1} / 2, "-.5 ", "-.5 "},
+      {"12.5", Extended{25} / 2, " 12.5 ", " 12.5 "},
       {"1234567", 1234567, " 1234567 ", " 1234567 "},
       {"12345678", 12345678, " 12345678 ", " 12345678 "},
-      {"0.1", 1.0L / 10, " .1000000014901161 ", " .1 "},
-      {"2.1", 21.0L / 10, " 2.099999904632568 ", " 2.1 "},
-      {"0.05", 5.0L / 100, " 5.000000074505806E-002 ", " 5E-002 "},
-      {"0.001", 1.0L / 1000, " 1.000000047497451E-003 ", " 1E-003 "},
-      {"1E-5", 1.0L / 100000, " 9.999999747378752E-006 ", " 1E-005 "},
-      {"100/3", 100.0L / 3, " 33.33333206176758 ", " 33.33333333333333 "},
-      {"2/3", 2.0L / 3, " .6666666865348816 ", " .6666666666666667 "},
-      {"-2/3", -2.0L / 3, "-.6666666865348816 ", "-.6666666666666667 "},
-      {"1234.56", 123456.0L / 100, " 1234.56005859375 ", " 1234.56 "},
-      {"176357/100", 176357.0L / 100, "", " 1763.57 "},
-      {"3333333/1000", 3333333.0L / 1000, "", " 3333.333 "},
-      {"1E15", 1e15L, " 999999986991104 ", " 1000000000000000 "},
-      {"1E16", 1e16L, " 1.000000027256422E+016 ", " 1E+016 "},
+      {"0.1", Extended{1} / 10, " .1000000014901161 ", " .1 "},
+      {"2.1", Extended{21} / 10, " 2.099999904632568 ", " 2.1 "},
+      {"0.05", Extended{5} / 100, " 5.000000074505806E-002 ", " 5E-002 "},
+      {"0.001", Extended{1} / 1000, " 1.000000047497451E-003 ", " 1E-003 "},
+      {"1E-5", Extended{1} / 100000, " 9.999999747378752E-006 ", " 1E-005 "},
+      {"100/3", Extended{100} / 3, " 33.33333206176758 ", " 33.33333333333333 "},
+      {"2/3", Extended{2} / 3, " .6666666865348816 ", " .6666666666666667 "},
+      {"-2/3", Extended{-2} / 3, "-.6666666865348816 ", "-.6666666666666667 "},
+      {"1234.56", Extended{123456} / 100, " 1234.56005859375 ", " 1234.56 "},
+      {"176357/100", Extended{176357} / 100, "", " 1763.57 "},
+      {"3333333/1000", Extended{3333333} / 1000, "", " 3333.333 "},
+      {"1E15", 1e15, " 999999986991104 ", " 1000000000000000 "},
+      {"1E16", 1e16, " 1.000000027256422E+016 ", " 1E+016 "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(format_number(row.expression), row.as_expression);
     if (*row.as_single != '\0') {
-      EXPECT_EQ(format_number(static_cast<Single>(row.expression)), row.as_single);
+      EXPECT_EQ(format_number(store_single(row.expression, 0)), row.as_single);
     }
   }
 }
 
 TEST(NumberFormat, FormBoundariesAndCarries) {
   expect_texts({
-      {"0.1 exactly the fixed form's start", 1.0L / 10, " .1 "},
-      {"0.09 below it", 9.0L / 100, " 9E-002 "},
-      {"just below 0.1, carried", 0.09999999999999999999L, " 1E-001 "},
-      {"just below 0.01, carried", 0.009999999999999999999L, " 1E-002 "},
-      {"just below 1, carried", std::nextafter(1.0L, 0.0L), " 1 "},
-      {"just below 10, carried", std::nextafter(10.0L, 0.0L), " 10 "},
-      {"just below -10, carried", std::nextafter(-10.0L, 0.0L), "-10 "},
-      {"9999999.5", 9999999.5L, " 9999999.5 "},
-      {"10^15", 1e15L, " 1000000000000000 "},
-      {"10^16", 1e16L, " 1E+016 "},
-      {"10^16 - 0.5 carries to 17 digits", 1e16L - 0.5L, " 10000000000000000 "},
-      {"just below 10^20, carried", std::nextafter(1e20L, 0.0L), " 1E+020 "},
-      {"negative zero", -0.0L, " 0 "},
-      {"largest long double", std::numeric_limits<Extended>::max(), " 1.189731495357232E+4932 "},
-      {"smallest normal long double", std::numeric_limits<Extended>::min(), " 3.362103143112094E-4932 "},
-      {"smallest long double", std::numeric_limits<Extended>::denorm_min(), " 3.645199531882475E-4951 "},
+      {"0.1 exactly the fixed form's start", Extended{1} / 10, " .1 "},
+      {"0.09 below it", Extended{9} / 100, " 9E-002 "},
+      {"just below 0.1, carried", Extended{9999999999999999999u} / 1e20, " 1E-001 "},
+      {"just below 0.01, carried", Extended{9999999999999999999u} / 1e21, " 1E-002 "},
+      {"just below 1, carried", toward_zero(1), " 1 "},
+      {"just below 10, carried", toward_zero(10), " 10 "},
+      {"just below -10, carried", toward_zero(-10), "-10 "},
+      {"9999999.5", 9999999.5, " 9999999.5 "},
+      {"10^15", 1e15, " 1000000000000000 "},
+      {"10^16", 1e16, " 1E+016 "},
+      {"10^16 - 0.5 carries to 17 digits", Extended{1e16} - 0.5, " 10000000000000000 "},
+      {"just below 10^20, carried", toward_zero(1e20), " 1E+020 "},
+      {"negative zero", -0.0, " 0 "},
+      {"largest Extended", std::numeric_limits<Extended>::max(), " 1.189731495357232E+4932 "},
+      {"smallest normal Extended", std::numeric_limits<Extended>::min(), " 3.362103143112094E-4932 "},
+      {"smallest Extended", std::numeric_limits<Extended>::denorm_min(), " 3.645199531882475E-4951 "},
       {"largest single", std::numeric_limits<Single>::max(), " 3.402823466385289E+038 "},
       {"smallest single", std::numeric_limits<Single>::denorm_min(), " 1.401298464324817E-045 "},
       {"a subnormal single", 3 * std::numeric_limits<Single>::denorm_min(), " 4.203895392974451E-045 "},
@@ -95,26 +111,26 @@ TEST(NumberFormat, FormBoundariesAndCarries) {
 // decides, and stays when it is even.
 TEST(NumberFormat, TiesGoToTheEvenDigit) {
   expect_texts({
-      {"fixed, even stays", 1234567890123456.5L, " 1234567890123456 "},
-      {"fixed, odd goes up", 1234567890123457.5L, " 1234567890123458 "},
-      {"fixed, tie carrying to 17 digits", 9999999999999999.5L, " 10000000000000000 "},
-      {"exponent form, even stays", 10000000000000005.0L, " 1E+016 "},
-      {"exponent form, odd goes up", 10000000000000015.0L, " 1.000000000000002E+016 "},
-      {"2^-24 = 5.9604644775390625E-8", 0x1p-24L, " 5.960464477539062E-008 "},
-      {"just above that tie", std::nextafter(0x1p-24L, 1.0L), " 5.960464477539063E-008 "},
+      {"fixed, even stays", 1234567890123456.5, " 1234567890123456 "},
+      {"fixed, odd goes up", 1234567890123457.5, " 1234567890123458 "},
+      {"fixed, tie carrying to 17 digits", Extended{9999999999999999} + 0.5, " 10000000000000000 "},
+      {"exponent form, even stays", Extended{10000000000000005}, " 1E+016 "},
+      {"exponent form, odd goes up", Extended{10000000000000015}, " 1.000000000000002E+016 "},
+      {"2^-24 = 5.9604644775390625E-8", 0x1p-24, " 5.960464477539062E-008 "},
+      {"just above that tie", away_from_zero(0x1p-24), " 5.960464477539063E-008 "},
   });
 }
 
 TEST(NumberFormat, HeaderExamplesHold) {
   expect_texts({
       {"0", 0, " 0 "},
-      {"-0.5L", -0.5L, "-.5 "},
+      {"Extended{-1} / 2", Extended{-1} / 2, "-.5 "},
       {"12.5", 12.5, " 12.5 "},
-      {"0.05L", 0.05L, " 5E-002 "},
+      {"Extended{5} / 100", Extended{5} / 100, " 5E-002 "},
       {"0.1f", 0.1f, " .1000000014901161 "},
-      {"1e16L", 1e16L, " 1E+016 "},
-      {"1e16L - 0.5L", 1e16L - 0.5L, " 10000000000000000 "},
-      {"largest long double", std::numeric_limits<Extended>::max(), " 1.189731495357232E+4932 "},
+      {"Extended{1e16}", Extended{1e16}, " 1E+016 "},
+      {"Extended{1e16} - 0.5", Extended{1e16} - 0.5, " 10000000000000000 "},
+      {"largest Extended", std::numeric_limits<Extended>::max(), " 1.189731495357232E+4932 "},
   });
   EXPECT_EQ(format_number(std::numeric_limits<Extended>::infinity()), "");
   EXPECT_EQ(format_number(-std::numeric_limits<Extended>::infinity()), "");
@@ -124,7 +140,7 @@ TEST(NumberFormat, HeaderExamplesHold) {
 TEST(PrintNumber, TextThatWouldCrossColumn80StartsOnTheNextRow) {
   TextScreen screen;
   screen.locate(5, 74);
-  print_number(screen, 5.0L / 100);  // " 5E-002 ", 8 characters: 73 + 8 > 80
+  print_number(screen, Extended{5} / 100);  // " 5E-002 ", 8 characters: 73 + 8 > 80
   EXPECT_EQ(screen.row_text(5), std::string(80, ' '));
   EXPECT_EQ(screen.row_text(6).substr(0, 9), " 5E-002  ");
   EXPECT_EQ(screen.cursor_row(), 6);
@@ -134,7 +150,7 @@ TEST(PrintNumber, TextThatWouldCrossColumn80StartsOnTheNextRow) {
 TEST(PrintNumber, TextEndingInColumn80LeavesTheCursorOnTheNextRow) {
   TextScreen screen;
   screen.locate(5, 73);
-  print_number(screen, 5.0L / 100);
+  print_number(screen, Extended{5} / 100);
   EXPECT_EQ(screen.row_text(5).substr(72), " 5E-002 ");
   EXPECT_EQ(screen.row_text(6), std::string(80, ' '));
   EXPECT_EQ(screen.cursor_row(), 6);
@@ -147,13 +163,9 @@ TEST(PrintNumber, NonFiniteValueIsErrorSixAndWritesNothing) {
     TextScreen screen;
     screen.locate(3, 10);
     const auto revision = screen.revision();
-    try {
-      print_number(screen, value);
-      ADD_FAILURE() << "no error for " << value;
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.number(), ErrorNumber::overflow);
-      EXPECT_EQ(error.location(), error_site::print_number);
-    }
+    SCOPED_TRACE(value.is_nan() ? "NaN" : "an infinity");
+    testing::expect_run_time_error(ErrorNumber::overflow, error_site::PRINT_NUMBER,
+                                   [&] { print_number(screen, value); });
     EXPECT_EQ(screen.revision(), revision);
     EXPECT_EQ(screen.cursor_row(), 3);
     EXPECT_EQ(screen.cursor_column(), 10);

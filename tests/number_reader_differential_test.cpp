@@ -16,14 +16,12 @@
 #include <vector>
 
 #include "console/number_reader.h"
+#include "tests/support/differential_count.h"
 
 namespace console {
 namespace {
 
-int differential_count() {
-  const char* setting = std::getenv("HANDICAP_DIFFERENTIAL_COUNT");
-  return setting != nullptr ? std::atoi(setting) : 200000;
-}
+using testing::differential_count;
 
 char exponent_letter(std::mt19937_64& random) { return "EeDd"[random() % 4]; }
 
@@ -64,8 +62,9 @@ std::string near_midpoint_text(std::mt19937_64& random) {
   std::uint32_t bits = static_cast<std::uint32_t>(random()) & 0x7fffffff;
   if (bits >= 0x7f800000) bits = 0x7f7fffff;  // the largest single, whose next is 2^128
   const float single = std::bit_cast<float>(bits);
-  const Extended next = bits == 0x7f7fffff ? 0x1p128L : std::bit_cast<float>(bits + 1);
-  const Extended midpoint = (static_cast<Extended>(single) + next) / 2;
+  // Exact in any long double: the sum needs 25 bits.
+  const long double next = bits == 0x7f7fffff ? 0x1p128L : std::bit_cast<float>(bits + 1);
+  const long double midpoint = (static_cast<long double>(single) + next) / 2;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*Le", 5 + static_cast<int>(random() % 13), midpoint);
   std::string text = buffer;

@@ -1,6 +1,8 @@
-// Reading a number from the front of a text: the decimal and radix syntax,
-// the refused forms that read as 0, where reading stops, and the rounding to
-// single precision at its ties, its subnormals and its overflow edge.
+// Reading a number: the syntax, the refused forms, where reading stops, and the rounding to single precision.
+//
+// The decimal and radix syntax, the refused forms that read as 0, where
+// reading stops, and the rounding at its ties, its subnormals and its overflow
+// edge.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,5 +1,4 @@
-// The course of a run: the title screen and its key wait, the start-up pause,
-// the introduction, the race header, and the another-race question.
+// The course of a run: title and key wait, start-up pause, introduction, race header, another race.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,6 @@
-// The ranking screens: the shown values, the rankings behind the screens, and
-// how the layout gives way to long texts, many horses and small numbers.
+// The ranking screens: the shown values, the rankings behind them, and the layout under strain.
+//
+// How the layout gives way to long texts, many horses and small numbers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,11 +11,13 @@
 #include "handicapper/error_sites.h"
 #include "handicapper/ranking_screens.h"
 #include "tests/handicapper_screens.h"
+#include "tests/support/run_time_errors.h"
 
 namespace handicapper {
 namespace {
 
 using console::Extended;
+using console::testing::expect_run_time_error;
 using console::TextScreen;
 using testing::row_of;
 using testing::ScriptedConsole;
@@ -40,7 +43,7 @@ TEST(ShownValues, DollarsToTheCentHalvesUpward) {
 // The cents are divided with the working precision: a double quotient would
 // show as 9.869999999999999.
 TEST(ShownValues, CentsQuotientKeepsTheExtendedPrecision) {
-  EXPECT_EQ(dollars_shown(9.87f), 987.0L / 100);
+  EXPECT_EQ(dollars_shown(9.87f), Extended{987} / 100);
   EXPECT_NE(dollars_shown(9.87f), static_cast<Extended>(987.0 / 100));
   EXPECT_EQ(console::format_number(dollars_shown(9.87f)), " 9.87 ");
 }
@@ -105,13 +108,8 @@ TEST(RankingScreens, CompositeTooLargeToStoreStopsBeforeAnyScreen) {
   horses.last_horse = 1;
   horses.dollars_per_race = {10, 1e30f};
   horses.finish_factor = {1, 1e10f};
-  try {
-    show_rankings(run.console, {"ASCOT", "12/06", 5}, horses, 1000);
-    ADD_FAILURE() << "the product was stored";
-  } catch (const console::RunTimeError& error) {
-    EXPECT_EQ(error.number(), console::ErrorNumber::overflow);
-    EXPECT_EQ(error.location(), error_site::composite_score_store);
-  }
+  expect_run_time_error(console::ErrorNumber::overflow, error_site::COMPOSITE_SCORE_STORE,
+                        [&] { show_rankings(run.console, {"ASCOT", "12/06", 5}, horses, 1000); });
   EXPECT_EQ(trimmed_row(run.console.screen, 1), "ENTRY STILL SHOWN");
   EXPECT_TRUE(run.answers.waits.empty());
 }

@@ -1,5 +1,7 @@
-// The ranking sort: descending keys, later-entered horse first on ties, the
-// keys consumed, and a distinct horse at every position whatever the keys.
+// The ranking sort: descending keys, ties, the keys consumed, a distinct horse at every position.
+//
+// On ties the later-entered horse comes first; every position gets a horse of
+// its own whatever the keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The renderer, drawn into a real terminal emulator: after every frame of a
-// sequence the emulator must show the grid cell for cell (characters, colours,
-// blink), with the cursor where the grid has it; and frames must carry only
-// what changed.
+// sequence the emulator must show the grid cell for cell (characters, colours
+// by name, blink), with the cursor where the grid has it; frames must carry
+// only what changed; and the notice for a terminal too small stands alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
@@ -577,6 +577,58 @@ TEST_F(RendererTest, SessionEndKeepsTheScreenAndResetsTheTerminal) {
   EXPECT_FALSE(a.blink);
   EXPECT_EQ(drawing.terminal.cell(25, 1).character, U'c');
   EXPECT_EQ(drawing.terminal.row_text(1).substr(0, 21), repeat(' ', 21)) << "row 1 scrolled away";
+}
+
+// Each of the grid's colours shows as the colour of that name, whatever
+// number the terminal's palette gives it.
+TEST(RendererPalette, EveryForegroundAndBackgroundShowsAsItsColour) {
+  Drawing drawing(TERMINAL_KINDS[0]);
+  drawing.screen.cls();
+  for (int colour = 0; colour < 16; ++colour) {
+    drawing.screen.set_color(colour, 0);
+    drawing.screen.put_char('F');
+    if (colour < 8) {
+      drawing.screen.set_color(7, colour);
+      drawing.screen.put_char('B');
+    }
+  }
+  drawing.draw();
+  int column = 1;
+  for (int colour = 0; colour < 16; ++colour) {
+    const std::string_view name = GRID_COLOUR_NAMES[static_cast<std::size_t>(colour)];
+    EXPECT_EQ(terminal_colour_name(drawing.terminal.cell(1, column++).foreground), name) << "foreground " << colour;
+    if (colour < 8) {
+      EXPECT_EQ(terminal_colour_name(drawing.terminal.cell(1, column++).background), name) << "background " << colour;
+    }
+  }
+}
+
+// The notice goes over a drawn frame on a terminal that has just shrunk.
+TEST(RendererSizeNotice, StandsAloneOnACleanedTerminal) {
+  Drawing drawing(TERMINAL_KINDS[0]);
+  drawing.screen.set_color(14, 1);
+  drawing.screen.cls();
+  fill_screen(drawing.screen);
+  drawing.screen.set_cursor_visible(true);
+  drawing.draw();
+  drawing.terminal.resize(20, 60);
+  drawing.terminal.feed(drawing.renderer.size_notice(60, 20));
+
+  EXPECT_EQ(drawing.terminal.row_text(1), "Terminal too small" + repeat(' ', 42));
+  EXPECT_EQ(drawing.terminal.row_text(2), "needs 80 x 25, has 60 x 20" + repeat(' ', 34));
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(drawing.terminal.row_text(row), repeat(' ', 60)) << "row " << row;
+  for (const auto& [row, column] : {std::pair{1, 1}, {2, 26}, {20, 60}}) {
+    const TerminalCell cell = drawing.terminal.cell(row, column);
+    EXPECT_EQ(cell.foreground, DEFAULT_COLOUR) << row << "," << column;
+    EXPECT_EQ(cell.background, DEFAULT_COLOUR) << row << "," << column;
+  }
+  EXPECT_FALSE(drawing.terminal.cursor_visible());
+
+  // Once the terminal is large enough again the grid comes back whole.
+  drawing.terminal.resize(SCREEN_ROWS, SCREEN_WIDTH);
+  drawing.renderer.invalidate();
+  drawing.draw();
+  EXPECT_SHOWN(drawing);
 }
 
 TEST(RendererSession, StartTurnsAutowrapOff) {

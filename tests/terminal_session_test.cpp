@@ -1,10 +1,10 @@
 // The built program on a pseudo-terminal: what a terminal emulator shows while
 // it runs, raw mode while it waits, and the terminal's settings given back on
 // every way out (the end, SIGTERM, Ctrl+C, the end of the input, a hang-up),
-// a stop and resume, and a terminal too small for the grid.
+// a stop and resume, a terminal too small for the grid, and what the program
+// refuses to start on.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -17,11 +17,13 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "emulated_terminal.h"
+#include "pseudo_terminal.h"
 
 namespace console::terminal {
 namespace {
@@ -33,11 +35,20 @@ using Clock = std::chrono::steady_clock;
 // long when the program behaves.
 constexpr auto PATIENCE = 10s;
 
+// The built program; on a build for another processor, the emulator that runs
+// the tests comes first and starts it.
+constexpr const char* PROGRAM_COMMAND[] = {HANDICAP_PROGRAM_LAUNCHER HANDICAP_PROGRAM, nullptr};
+constexpr bool THROUGH_EMULATOR = std::size(PROGRAM_COMMAND) > 2;
+
 struct Launch {
   int rows = SCREEN_ROWS;
   int columns = SCREEN_WIDTH;
-  bool input_from_pipe = false;  // keys from a pipe, the screen on the terminal
-  bool hangup_ignored = false;   // as under nohup
+  bool input_from_pipe = false;   // keys from a pipe, the screen on the terminal
+  bool output_to_pipe = false;    // keys from the terminal, the screen through a pipe (| tee)
+  bool errors_to_pipe = false;    // standard error kept apart, for errors()
+  bool hangup_ignored = false;    // as under nohup
+  int closed_descriptor = -1;     // 0, 1 or 2: started with that one closed
+  const char* term = "xterm";     // TERM; none when null
 };
 
 // The program started on a fresh pseudo-terminal, its output fed into a
@@ -49,19 +60,32 @@ class ProgramOnTerminal {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(launch.rows);
     size.ws_col = static_cast<unsigned short>(launch.columns);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    const PseudoTerminal ends = open_pseudo_terminal(size);
+    master_ = ends.master;
+    slave_ = ends.slave;
     tcgetattr(slave_, &original);
     int keys[2] = {-1, -1};
+    int screen[2] = {-1, -1};
+    int errors[2] = {-1, -1};
     if (launch.input_from_pipe && pipe(keys) != 0) throw std::runtime_error("pipe");
+    if (launch.output_to_pipe && pipe(screen) != 0) throw std::runtime_error("pipe");
+    if (launch.errors_to_pipe && pipe(errors) != 0) throw std::runtime_error("pipe");
 
     pid = fork();
     if (pid == 0) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(launch.input_from_pipe ? keys[0] : slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
+      dup2(launch.output_to_pipe ? screen[1] : slave_, 1);
+      // An emulator tells of a fatal signal on the standard error, which
+      // would land on the screen; the program itself writes there only why
+      // a terminal failed, which only the tests that pipe it look for.
+      const int errors_to = launch.errors_to_pipe ? errors[1]
+                            : THROUGH_EMULATOR   ? open("/dev/null", O_WRONLY)
+                                                 : slave_;
+      dup2(errors_to, 2);
       for (int fd = 3; fd < 256; ++fd) close(fd);
+      if (launch.closed_descriptor >= 0) close(launch.closed_descriptor);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -69,7 +93,12 @@ class ProgramOnTerminal {
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);  // the fatal signals below leave no core file
       setenv("LC_ALL", "C.UTF-8", 1);
-      execl(HANDICAP_PROGRAM, "handicap", static_cast<char*>(nullptr));
+      if (launch.term != nullptr) {
+        setenv("TERM", launch.term, 1);
+      } else {
+        unsetenv("TERM");
+      }
+      execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
       _exit(127);
     }
     if (launch.input_from_pipe) {
@@ -77,6 +106,16 @@ class ProgramOnTerminal {
       input_ = keys[1];
     } else {
       input_ = master_;
+    }
+    if (launch.output_to_pipe) {
+      close(screen[1]);
+      output_ = screen[0];
+    } else {
+      output_ = master_;
+    }
+    if (launch.errors_to_pipe) {
+      close(errors[1]);
+      errors_ = errors[0];
     }
   }
 
@@ -86,7 +125,9 @@ class ProgramOnTerminal {
       waitpid(pid, nullptr, 0);
     }
     if (input_ != master_) close(input_);
-    close(master_);
+    if (output_ != master_) close(output_);
+    if (errors_ >= 0) close(errors_);
+    if (master_ >= 0) close(master_);
     close(slave_);
   }
 
@@ -106,9 +147,36 @@ class ProgramOnTerminal {
   // Closes the terminal's far side, as when a terminal window is closed.
   void hang_up() {
     close(master_);
+    if (input_ == master_) input_ = -1;
+    if (output_ == master_) output_ = -1;
     master_ = -1;
-    if (input_ != slave_) input_ = -1;
   }
+
+  // Bytes typed that the program has not read yet.
+  int input_waiting() const {
+    int count = 0;
+    ioctl(slave_, FIONREAD, &count);
+    return count;
+  }
+  // Waits until the program has read everything typed; tells whether it did.
+  bool input_taken() {
+    return show_until([&] { return input_waiting() == 0; });
+  }
+
+  // Stops the terminal's output, as a terminal that does not keep up: the
+  // program's next write waits.
+  void stop_output() { tcflow(slave_, TCOOFF); }
+
+  // Everything the program wrote on standard error, once it has ended.
+  std::string errors() {
+    std::string text;
+    char bytes[256];
+    ssize_t n;
+    while (errors_ >= 0 && (n = read(errors_, bytes, sizeof bytes)) > 0) text.append(bytes, static_cast<std::size_t>(n));
+    return text;
+  }
+  // How many bytes the program wrote to the screen so far.
+  std::size_t output_bytes() const { return output_bytes_; }
 
   void resize(int rows, int columns) {
     winsize size{};
@@ -187,22 +255,26 @@ class ProgramOnTerminal {
  private:
   // One read of the program's output, waiting up to `timeout` for it.
   bool read_output(std::chrono::milliseconds timeout) {
-    if (master_ < 0) {
+    if (output_ < 0) {
       poll(nullptr, 0, static_cast<int>(timeout.count()));  // nothing to read: just let the time pass
       return false;
     }
-    pollfd output{master_, POLLIN, 0};
+    pollfd output{output_, POLLIN, 0};
     if (poll(&output, 1, static_cast<int>(timeout.count())) <= 0) return false;
     char bytes[4096];
-    const ssize_t n = read(master_, bytes, sizeof bytes);
+    const ssize_t n = read(output_, bytes, sizeof bytes);
     if (n <= 0) return false;
     terminal.feed({bytes, static_cast<std::size_t>(n)});
+    output_bytes_ += static_cast<std::size_t>(n);
     return true;
   }
 
   int master_ = -1;
   int slave_ = -1;
   int input_ = -1;
+  int output_ = -1;  // where the screen is read from: the terminal, or a pipe
+  int errors_ = -1;
+  std::size_t output_bytes_ = 0;
   bool exited_ = false;
 };
 
@@ -265,6 +337,76 @@ TEST(ProgramOnTerminal, ARunTimeErrorLeavesItsReportOnTheScreen) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
   EXPECT_TRUE(program.shows_anywhere("Error 6  at pgm-ctr: "));
   EXPECT_TRUE(program.terminal.cursor_visible());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
+// Wherever the output stopped inside a line, the terminal is given back with
+// the cursor at the start of the next one, so that the shell's prompt gets a
+// line of its own.
+TEST(ProgramOnTerminal, AnExitInsideALineLeavesTheCursorAtTheStartOfTheNext) {
+  enum class Then { nothing, close_the_input, type_ctrl_backslash };
+  struct Case {
+    const char* what;
+    std::string_view keys;
+    Then then;
+    std::string_view last_line;  // the line the output stopped in
+    bool (*ended_as_expected)(int wait_status);
+  };
+  const Case cases[] = {
+      {"a run-time error", "x\rAQUEDUCT\r12/06\r1E39\r", Then::nothing, "Error 6  at pgm-ctr: ",
+       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }},
+      {"the input ending mid-line", "x\rAQ", Then::close_the_input, "NAME OF TRACK     ? AQ",
+       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 2; }},
+      {"Ctrl+\\ at a prompt", "x\rAQ", Then::type_ctrl_backslash, "NAME OF TRACK     ? AQ",
+       [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGQUIT; }},
+  };
+  for (const Case& c : cases) {
+    ProgramOnTerminal program({.input_from_pipe = c.then == Then::close_the_input});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << c.what;
+    program.type(c.keys);
+    if (c.then == Then::close_the_input) program.close_input();
+    if (c.then == Then::type_ctrl_backslash) {
+      ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere(c.last_line); })) << c.what;
+      program.type("\x1c");
+    }
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << c.what << ": the program did not end";
+    EXPECT_TRUE(c.ended_as_expected(*status)) << c.what << ": wait status " << *status;
+    const int row = program.row_showing(c.last_line);
+    ASSERT_GT(row, 0) << c.what;
+    EXPECT_EQ(program.terminal.cursor_row(), row + 1) << c.what;
+    EXPECT_EQ(program.terminal.cursor_column(), 1) << c.what;
+    EXPECT_TRUE(program.terminal.cursor_visible()) << c.what;
+    EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.what;
+  }
+}
+
+// Refused before the terminal is touched: one line on standard error, the
+// status of a terminal failure, nothing on the screen.
+TEST(ProgramOnTerminal, AClosedStandardDescriptorIsRefusedAtOnce) {
+  struct Case {
+    int closed;
+    std::string_view message;  // none when standard error itself is closed
+  };
+  for (const Case c : {Case{0, "handicap: standard input is closed\n"},
+                       Case{1, "handicap: standard output is closed\n"}, Case{2, ""}}) {
+    ProgramOnTerminal program({.errors_to_pipe = c.closed != 2, .closed_descriptor = c.closed});
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << "descriptor " << c.closed << " closed: the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << c.closed << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), c.message) << c.closed;
+    EXPECT_EQ(program.output_bytes(), 0u) << c.closed;
+    EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.closed;
+  }
+}
+
+TEST(ProgramOnTerminal, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  ProgramOnTerminal program({.errors_to_pipe = true, .term = "dumb"});
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << "wait status " << *status;
+  EXPECT_EQ(program.errors(), "handicap: TERM=dumb: the terminal lacks cursor addressing, which the program needs\n");
+  EXPECT_EQ(program.output_bytes(), 0u);
   EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 
@@ -341,6 +483,30 @@ TEST(ProgramOnTerminal, AHangUpEndsTheProgram) {
   }
 }
 
+// Under nohup a hang-up is the end of the input wherever it finds the program:
+// in a pause (and the SIGCONT the kernel sends with a hang-up must not take a
+// dead terminal back), or in a write the terminal holds up. No message either.
+TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhereverItLands) {
+  for (const bool in_a_pause : {true, false}) {
+    const char* where = in_a_pause ? "in a pause" : "in a blocked write";
+    ProgramOnTerminal program({.errors_to_pipe = true, .hangup_ignored = true});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << where;
+    if (in_a_pause) {
+      program.type("x");  // the start-up pause follows the title's key
+      ASSERT_TRUE(program.input_taken()) << where;
+    } else {
+      program.stop_output();
+      program.resize(SCREEN_ROWS, SCREEN_WIDTH + 1);  // a redraw, which now waits
+      poll(nullptr, 0, 200);                          // for the program to reach it
+    }
+    program.hang_up();
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << where << ": the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << where << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), "") << where;
+  }
+}
+
 TEST(ProgramOnTerminal, ResumingTakesTheTerminalBackAndRedrawsEverything) {
   ProgramOnTerminal program;
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
@@ -376,15 +542,46 @@ TEST(ProgramOnTerminal, CtrlZThatCannotStopLeavesTheProgramRunningInRawMode) {
   EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 
-TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeUntilItIsLargeEnough) {
+bool notice_shown(const ProgramOnTerminal& program) {
+  return program.shows(1, 1, "Terminal too small") && program.shows(2, 1, "needs 80 x 25, has 60 x 20");
+}
+
+// What is typed while the notice stands was typed blind: it is dropped, and
+// the program waits on the screen that comes back.
+TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeAndTakesNoKeysUntilItIsLargeEnough) {
   ProgramOnTerminal program({.rows = 20, .columns = 60});
-  ASSERT_TRUE(program.show_until([&] {
-    return program.shows(1, 1, "Terminal too small") && program.shows(2, 1, "needs 80 x 25, has 60 x 20");
-  }));
-  program.type("x");  // the program goes on while the notice stands
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.type("x\r");
+  ASSERT_TRUE(program.input_taken());
   program.resize(30, 100);
-  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+  EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
   EXPECT_FALSE(program.shows_anywhere("Terminal too small"));
+  program.type("x");
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+}
+
+TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60});
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.terminal.feed("\x1b[H\x1b[2J");
+  program.type("\x1a");  // a stop the kernel drops (see above): the notice is drawn again
+  EXPECT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  EXPECT_TRUE(program.raw_mode());
+  program.type("\x1c");
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGQUIT) << "wait status " << *status;
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+  EXPECT_EQ(program.terminal.cursor_row(), 3);
+  EXPECT_EQ(program.terminal.cursor_column(), 1);
+}
+
+// Output through a pipe (handicap | tee log): the size is the keyboard's terminal's.
+TEST(ProgramOnTerminal, WithTheScreenPipedTheSizeIsTheInputTerminals) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60, .output_to_pipe = true});
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.resize(SCREEN_ROWS, SCREEN_WIDTH);
+  EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
 }
 
 }  // namespace

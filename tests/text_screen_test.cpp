@@ -1,12 +1,14 @@
-// The text screen's cursor rules: wrapping at column 80, scrolling with row 25
-// fixed, the zone and tab moves, blanks, cursor_left and colours.
+// The text screen's rules: wrapping, scrolling, zones and tabs, blanks, cursor_left, colours, errors.
+//
+// Wrapping at column 80, scrolling with row 25 fixed.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
-#include "screen_rows.h"
+#include "tests/support/run_time_errors.h"
+#include "tests/support/screen_rows.h"
 
 namespace console {
 namespace {
@@ -295,22 +297,26 @@ TEST(Cls, BlanksEveryCellInTheCurrentAttribute) {
 }
 
 TEST(OutOfRange, LocateAndSetColorAreErrorFive) {
-  const auto error_of = [](auto call) {
-    TextScreen screen;
-    try {
-      call(screen);
-    } catch (const RunTimeError& error) {
-      return static_cast<int>(error.number());
-    }
-    return 0;
+  struct Case {
+    const char* what;
+    void (*call)(TextScreen&);
+    int location;
   };
-  EXPECT_EQ(error_of([](TextScreen& s) { s.locate(0, 1); }), 5);
-  EXPECT_EQ(error_of([](TextScreen& s) { s.locate(26, 1); }), 5);
-  EXPECT_EQ(error_of([](TextScreen& s) { s.locate(1, 81); }), 5);
-  EXPECT_EQ(error_of([](TextScreen& s) { s.set_color(32); }), 5);
-  EXPECT_EQ(error_of([](TextScreen& s) { s.set_color(std::nullopt, 16); }), 5);
-  EXPECT_EQ(error_of([](TextScreen& s) { s.set_color(-1); }), 5);
-  EXPECT_EQ(error_of([](TextScreen& s) { s.locate(25, 1); }), 0);
+  const Case cases[] = {
+      {"row 0", [](TextScreen& s) { s.locate(0, 1); }, error_site::LOCATE},
+      {"row 26", [](TextScreen& s) { s.locate(26, 1); }, error_site::LOCATE},
+      {"column 81", [](TextScreen& s) { s.locate(1, 81); }, error_site::LOCATE},
+      {"foreground 32", [](TextScreen& s) { s.set_color(32); }, error_site::SET_COLOR},
+      {"background 16", [](TextScreen& s) { s.set_color(std::nullopt, 16); }, error_site::SET_COLOR},
+      {"foreground -1", [](TextScreen& s) { s.set_color(-1); }, error_site::SET_COLOR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextScreen screen;
+    testing::expect_run_time_error(ErrorNumber::invalid_operation, c.location, [&] { c.call(screen); });
+  }
+  TextScreen screen;
+  EXPECT_NO_THROW(screen.locate(25, 1));
 }
 
 TEST(Revision, GrowsWithVisibleChangesOnly) {

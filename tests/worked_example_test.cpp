@@ -1,7 +1,9 @@
-// The whole program on the worked example: four horses, race 5 at a track of
-// nine characters, then a second, smaller race at the same meeting. Each
-// ranking screen and the pick are compared whole with the screens kept in
-// tests/fixtures (25 lines, row n on line n without its trailing blanks).
+// The whole program on the worked example, its screens compared whole with fixture files.
+//
+// Four horses, race 5 at a track of nine characters, then a second, smaller
+// race at the same meeting. Each ranking screen and the pick are compared whole
+// with the screens kept in tests/fixtures (25 lines, row n on line n without
+// its trailing blanks).
 #include <gtest/gtest.h>
 
 #include <string>

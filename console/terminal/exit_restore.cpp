@@ -4,11 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -24,13 +26,15 @@ constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, S
                                   SIGFPE,  SIGILL,  SIGABRT, SIGSYS};
 constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
 
-// Everything a signal handler needs, and nothing else. Written by the program
-// only with the handled signals blocked, so a handler never sees half a change.
+// Everything a signal handler needs, and nothing else. The plain fields are
+// written by the program only with the handled signals blocked, so a handler
+// never sees half a change; the atomic flags are set and taken without that.
 struct Record {
   volatile std::sig_atomic_t active = 0;    // an ExitRestore exists
   volatile std::sig_atomic_t restored = 0;  // the final restore has run
-  volatile std::sig_atomic_t resumed = 0;
-  volatile std::sig_atomic_t resized = 0;
+  std::atomic<bool> resumed{false};         // set by the handlers, taken by the program
+  std::atomic<bool> resized{false};
+  std::atomic<bool> cursor_mid_line{false};  // set by the program after every frame
   int output_fd = -1;
   int wake_fd = -1;
   const char* end_bytes = nullptr;
@@ -38,8 +42,28 @@ struct Record {
   int settings_fd = -1;  // -1 while no settings were changed
   termios settings{};
   std::terminate_handler previous_terminate = nullptr;
+
+  // Back to how it starts (the atomics make the record uncopyable).
+  void clear() {
+    active = 0;
+    restored = 0;
+    resumed = false;
+    resized = false;
+    cursor_mid_line = false;
+    output_fd = -1;
+    wake_fd = -1;
+    end_bytes = nullptr;
+    end_size = 0;
+    settings_fd = -1;
+    settings = termios{};
+    previous_terminate = nullptr;
+  }
 };
+// Only a lock-free atomic may be touched in a signal handler.
+static_assert(std::atomic<bool>::is_always_lock_free);
 Record record;
+
+constexpr std::string_view LINE_END = "\r\n";
 
 sigset_t handled_signals() {
   sigset_t set;
@@ -66,11 +90,8 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
-// terminal may be gone, and there is nobody left to tell.
-void put_terminal_back(int when) {
-  const char* p = record.end_bytes;
-  std::size_t left = record.end_size;
+// Async-signal-safe. Gives up at the first error other than an interruption.
+void write_all(const char* p, std::size_t left) {
   while (p != nullptr && left > 0) {
     const ssize_t n = ::write(record.output_fd, p, left);
     if (n > 0) {
@@ -82,6 +103,15 @@ void put_terminal_back(int when) {
       break;
     }
   }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
+// terminal may be gone, and there is nobody left to tell.
+void put_terminal_back(int when) {
+  write_all(record.end_bytes, record.end_size);
+  // After the closing bytes, so that a scroll the LF makes on the bottom row
+  // brings in a row of the terminal's own colours.
+  if (record.end_bytes != nullptr && record.cursor_mid_line) write_all(LINE_END.data(), LINE_END.size());
   if (record.settings_fd >= 0) {
     while (tcsetattr(record.settings_fd, when, &record.settings) != 0 && errno == EINTR) {
     }
@@ -128,10 +158,11 @@ struct sigaction handler_action(void (*handler)(int), int flags) {
 
 // Async-signal-safe: notes the event and wakes a poll(2) on the pipe.
 void wake(int signal_number) {
+  // The flag before the byte: whoever sees the byte finds the flag set.
   if (signal_number == SIGCONT) {
-    record.resumed = 1;
+    record.resumed = true;
   } else {
-    record.resized = 1;
+    record.resized = true;
   }
   if (record.wake_fd >= 0) {
     const char byte = 'w';
@@ -181,7 +212,7 @@ ExitRestore::ExitRestore(const Options& options) {
   if (sigaltstack(&stack, &previous_stack_) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaltstack");
   }
-  record = Record{};
+  record.clear();
   record.active = 1;
   record.output_fd = options.output_fd;
   record.wake_fd = options.wake_fd;
@@ -208,7 +239,7 @@ ExitRestore::~ExitRestore() {
   std::set_terminate(record.previous_terminate);
   for (const Installed& i : installed_) sigaction(i.signal_number, &i.previous, nullptr);
   sigaltstack(&previous_stack_, nullptr);
-  record = Record{};
+  record.clear();
 }
 
 void ExitRestore::restore_settings_on_exit(int fd, const termios& settings) {
@@ -225,12 +256,12 @@ void ExitRestore::write_on_exit(std::string_view bytes) {
 
 void ExitRestore::restore() { restore_once(); }
 
+void ExitRestore::set_cursor_mid_line(bool mid_line) { record.cursor_mid_line = mid_line; }
+
 ExitRestore::Events ExitRestore::take_events() {
-  const SignalsHeld held;
-  const Events events{record.resumed != 0, record.resized != 0};
-  record.resumed = 0;
-  record.resized = 0;
-  return events;
+  // Each flag is taken and cleared in one step: a signal in between is
+  // never lost, only left for the next call.
+  return Events{record.resumed.exchange(false), record.resized.exchange(false)};
 }
 
 }  // namespace console::terminal

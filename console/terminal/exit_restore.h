@@ -18,7 +18,9 @@
 //   SIGCONT, SIGWINCH a flag and a byte down the wake pipe, nothing more
 //
 // There can be one ExitRestore at a time: signal handlers can reach only
-// what a file-static record holds.
+// what a file-static record holds. The flags a handler sets, and the one the
+// program sets after every frame, are lock-free atomics, so that neither side
+// needs to hold signals off for them: a key costs no sigprocmask(2).
 #pragma once
 
 #include <signal.h>
@@ -52,12 +54,16 @@ class ExitRestore {
   // At every exit (and every stop) `bytes` are written to the output. The
   // bytes are kept by address and must outlive this object.
   void write_on_exit(std::string_view bytes);
+  // Whether the cursor now stands past the start of its line. If it does at
+  // an exit (or a stop), a CR LF follows the closing bytes, so that whatever
+  // the shell writes next starts a line of its own.
+  void set_cursor_mid_line(bool mid_line);
 
   // Restores the terminal now; every later call, and every signal after it,
   // finds nothing left to do.
   void restore();
 
-  // The signals that came in since the last call.
+  // The signals that came in since the last call. Takes no system call.
   struct Events {
     bool resumed = false;  // SIGCONT: the program was stopped and goes on
     bool resized = false;  // SIGWINCH

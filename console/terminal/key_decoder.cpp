@@ -9,8 +9,18 @@
 namespace console::terminal {
 namespace {
 
+constexpr std::uint8_t BEL = 0x07;
+constexpr std::uint8_t CAN = 0x18;
+constexpr std::uint8_t SUB = 0x1a;
 constexpr std::uint8_t ESC = 0x1b;
 constexpr std::uint8_t DEL = 0x7f;
+
+// The bytes after ESC that open a control string: OSC, DCS, APC, PM and SOS.
+constexpr bool opens_control_string(std::uint8_t b) {
+  return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
+}
+// What a sender puts into a sequence to abandon it.
+constexpr bool cancels(std::uint8_t b) { return b == CAN || b == SUB; }
 
 constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3f; }
 constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2f; }
@@ -122,6 +132,8 @@ void KeyDecoder::add(std::uint8_t byte) {
     case State::linux_function: in_linux_function(byte); break;
     case State::ss3: in_ss3(byte); break;
     case State::utf8: in_utf8(byte); break;
+    case State::control_string: in_control_string(byte); break;
+    case State::mouse: in_mouse(byte); break;
   }
 }
 
@@ -155,6 +167,12 @@ void KeyDecoder::in_escape(std::uint8_t byte) {
     state_ = State::ss3;
   } else if (byte == ESC) {
     state_ = State::meta_escape;
+  } else if (opens_control_string(byte)) {
+    state_ = State::control_string;
+    string_empty_ = true;
+  } else if (byte == '\\') {
+    // ST, whether it ends a control string or comes alone: no key either way.
+    to_ground();
   } else if (byte >= 0x80) {
     alt_ = true;
     start_utf8(byte);
@@ -196,6 +214,8 @@ void KeyDecoder::in_csi(std::uint8_t byte) {
     ++intermediate_count_;
   } else if (is_final(byte)) {
     end_csi(byte);
+  } else if (cancels(byte)) {
+    to_ground();
   } else {
     // A control byte or a non-ASCII byte: the sequence was cut short.
     cut_short(byte);
@@ -216,6 +236,11 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
   KeyCode key = KeyCode::other;
   if (overlong_ || private_marker || (intermediate_count_ > 0 && final_byte != '$')) {
     key = KeyCode::other;
+  } else if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
+    // An X10 mouse report: button, column and row follow as three raw bytes.
+    state_ = State::mouse;
+    mouse_bytes_left_ = 3;
+    return;
   } else if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
     const auto n = first_number(parameters);
     if (final_byte == '~' && (n == PASTE_START || n == PASTE_END)) {
@@ -232,6 +257,10 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
 }
 
 void KeyDecoder::in_linux_function(std::uint8_t byte) {
+  if (cancels(byte)) {
+    to_ground();
+    return;
+  }
   if (byte < 0x20 || byte >= DEL) {
     cut_short(byte);
     return;
@@ -247,6 +276,8 @@ void KeyDecoder::in_ss3(std::uint8_t byte) {
     if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
   } else if (is_final(byte)) {
     end_ss3(byte);
+  } else if (cancels(byte)) {
+    to_ground();
   } else {
     cut_short(byte);
   }
@@ -311,6 +342,32 @@ void KeyDecoder::in_utf8(std::uint8_t byte) {
   to_ground();
 }
 
+void KeyDecoder::in_control_string(std::uint8_t byte) {
+  if (byte == BEL || cancels(byte)) {
+    to_ground();
+  } else if (byte == ESC) {
+    // The string ends here; ESC \ is its ST, anything else a new sequence.
+    state_ = State::escape;
+  } else {
+    // The string's content, UTF-8 or not, is never looked at: a continuation
+    // byte such as 0x9c (the 8-bit ST) belongs to a character of the text.
+    string_empty_ = false;
+  }
+}
+
+void KeyDecoder::in_mouse(std::uint8_t byte) {
+  // The three bytes are raw values (32 and up, or anything at all for far
+  // columns), so only an ESC can tell that the report was cut short.
+  if (byte == ESC) {
+    cut_short(byte);
+  } else if (cancels(byte)) {
+    to_ground();
+  } else if (--mouse_bytes_left_ == 0) {
+    deliver_special(KeyCode::other);
+    to_ground();
+  }
+}
+
 void KeyDecoder::flush() {
   switch (state_) {
     case State::ground: return;
@@ -322,7 +379,13 @@ void KeyDecoder::flush() {
     case State::csi:
     case State::linux_function:
     case State::ss3:
-    case State::utf8: deliver_special(KeyCode::other); break;
+    case State::utf8:
+    case State::mouse: deliver_special(KeyCode::other); break;
+    case State::control_string:
+      // Nothing came after the ESC ] (or P, _, ^, X): that was Alt with the
+      // key, not the start of a string.
+      if (string_empty_) deliver_special(KeyCode::other);
+      break;
   }
   to_ground();
 }

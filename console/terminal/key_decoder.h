@@ -16,6 +16,14 @@
 //                                           Enter, "=", "*+,-./0123456789"
 //   ESC [ 200 ~, ESC [ 201 ~                nothing: the pasted text between
 //                                           them arrives as typed characters
+//   ESC ] ..., ESC P ..., ESC _ ...,        nothing: a control string (OSC, DCS,
+//   ESC ^ ..., ESC X ...                    APC, PM, SOS), such as a terminal's
+//                                           answer to a query, skipped whatever
+//                                           its length up to BEL or ST (ESC \)
+//   ESC \                                   nothing, also where no string began
+//   ESC [ M and three bytes                 one key without a character: an X10
+//                                           mouse report (SGR and urxvt reports
+//                                           are CSI sequences, one key each)
 //   ESC followed by a key                   one key without a character (Alt+key)
 //   ESC ESC [ ..., ESC ESC O ...            the key of the sequence (rxvt's Alt)
 //   a UTF-8 character                       its code page 437 code, or a key
@@ -28,6 +36,17 @@
 // character cut short, is also one such keystroke each; the byte that cut it
 // short is then decoded afresh. So every key the user presses gives exactly one
 // keystroke, whatever the terminal sends for it, and no input can stall it.
+//
+// What the terminal sends on its own account gives none. A control string
+// ends where a terminal's own parser would end it: at BEL or ST, at CAN or
+// SUB, or at an ESC that begins something else. Like any unfinished sequence
+// it also ends after 50 ms of silence, so a string that never ends cannot eat
+// the keys typed after it; if nothing came after its ESC ] (or P, _, ^, X),
+// that was Alt with the key, one keystroke without a character. CAN or SUB
+// inside any sequence abandons it, as it does for a terminal: no keystroke,
+// none for the CAN or SUB either. 8-bit C1 controls are not recognised: the
+// input is UTF-8, in which bytes 0x80-0x9f only continue characters, and a
+// terminal sends C1 controls only to a program that asks for them.
 #pragma once
 
 #include <chrono>
@@ -73,6 +92,8 @@ class KeyDecoder {
     linux_function,  // ESC [ [ seen: the Linux console's F1-F5
     ss3,             // ESC O seen
     utf8,            // inside a multi-byte character
+    control_string,  // ESC ], P, _, ^ or X seen: inside a control string
+    mouse,           // ESC [ M seen: inside an X10 mouse report
   };
 
   void add(std::uint8_t byte);
@@ -83,6 +104,8 @@ class KeyDecoder {
   void in_linux_function(std::uint8_t byte);
   void in_ss3(std::uint8_t byte);
   void in_utf8(std::uint8_t byte);
+  void in_control_string(std::uint8_t byte);
+  void in_mouse(std::uint8_t byte);
   void start_utf8(std::uint8_t lead);
   void end_csi(std::uint8_t final_byte);
   void end_ss3(std::uint8_t final_byte);
@@ -107,6 +130,10 @@ class KeyDecoder {
   std::size_t parameter_count_ = 0;
   std::size_t intermediate_count_ = 0;
   bool overlong_ = false;
+
+  // A control string is skipped, never kept: only whether it has content.
+  bool string_empty_ = true;
+  int mouse_bytes_left_ = 0;
 
   // The character being collected from UTF-8.
   char32_t character_ = 0;

@@ -1,8 +1,10 @@
-// The terminal on POSIX: raw mode on the terminal device, the renderer's frames
-// with U+2550 or the DEC line by the locale's character set.
+// The terminal on POSIX: what it must offer before it is taken, raw mode on the
+// terminal device, the renderer's frames with U+2550 or the DEC line by the
+// locale's character set.
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string_view>
 
 #include "console/terminal/renderer.h"
@@ -10,6 +12,7 @@
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_keys.h"
+#include "console/terminal/terminal_requirements.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console::terminal {
@@ -28,6 +31,14 @@ LineDrawing line_drawing_for_locale() {
 }
 
 }  // namespace
+
+std::optional<std::string> Terminal::reason_not_to_start() {
+  // The descriptors come first, before anything is opened; the environment
+  // is read here and nowhere else.
+  if (auto closed = closed_standard_descriptor()) return closed;
+  const char* term = std::getenv("TERM");
+  return unfit_terminal(term != nullptr ? std::optional<std::string_view>(term) : std::nullopt);
+}
 
 struct Terminal::BackEnd {
   Renderer renderer{line_drawing_for_locale()};

@@ -1,10 +1,15 @@
 // Renderer: the bytes that make a terminal show the TextScreen, keeping a copy
 // of what the terminal shows and sending only the cells that differ from it.
 //
-// Every control sequence this file emits (ESC is 0x1b, CSI is ESC [):
+// Every control sequence this file emits (ESC is 0x1b, CSI is ESC [), in
+// frames, at the session's start and end, and in the notice shown on a
+// terminal too small for the grid:
 //
 //   CUP     CSI row ; col H   cursor to row, column (CSI row H for column 1,
-//                             CSI H for the top left corner)
+//                             CSI H for the top left corner). The notice
+//                             places each of its lines this way, so that
+//                             neither wrapping nor a narrow terminal shifts
+//                             them.
 //   CUU     CSI n A           cursor up n rows     (CSI A for one)
 //   CUD     CSI n B           cursor down n rows   (CSI B for one)
 //   CUF     CSI n C           cursor right n cells (CSI C for one)
@@ -17,26 +22,31 @@
 //                             scroll, at the bottom of the scrolling region.
 //   BS      0x08              cursor left one cell
 //   SGR     CSI ... m         colours: 0 reset, 5 blink, 30-37 foreground 0-7,
-//                             90-97 foreground 8-15, 40-47 background 0-7.
+//                             90-97 foreground 8-15, 40-47 background 0-7,
+//                             each colour by the terminal's palette order
+//                             (the grid's blue, 1, goes out as 34).
 //                             Only what changed is sent, except that an
 //                             attribute set while the pen is unknown (at a
 //                             full redraw), or one that turns blink off, goes
 //                             whole as "0;[5;]fg;bg" (no SGR 25, no reliance
 //                             on default colours). CSI 0 m alone before the
-//                             erase of a full redraw and at the session's end.
+//                             erase of a full redraw or of the notice, and at
+//                             the session's end.
 //   DECSTBM CSI 1 ; 24 r      scrolling region rows 1-24 (moves the cursor home)
 //           CSI r             scrolling region back to the whole terminal
 //                             (moves the cursor home)
 //   ED      CSI 2 J           erase the whole terminal; sent only at a full
-//                             redraw, after SGR 0, so that what lies outside
-//                             the grid is cleared in the terminal's own colours
+//                             redraw and before the notice, after SGR 0, so
+//                             that what lies outside the grid is cleared in
+//                             the terminal's own colours
 //   DECAWM  CSI ? 7 l         autowrap off: writing column 80 leaves the cursor
 //                             there. Sent at the session's start, at every
 //                             full redraw, and again right before the bottom
 //                             right cell, which can then never scroll the
 //                             terminal even if something turned autowrap on.
 //           CSI ? 7 h         autowrap on (at the session's end)
-//   DECTCEM CSI ? 25 l        hide the cursor (at the start of the frame)
+//   DECTCEM CSI ? 25 l        hide the cursor (at the start of the frame, and
+//                             for the notice)
 //           CSI ? 25 h        show the cursor (at the end of the frame)
 //   SCS     ESC ( 0           DEC special graphics into G0: "q" is a horizontal
 //                             line. Only with LineDrawing::dec_graphics, around
@@ -105,17 +115,44 @@ void keep_shorter(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
+// The grid numbers its colours as the PC palette does (1 blue, 2 green,
+// 4 red, 6 brown), SGR as terminals do (1 red, 2 green, 4 blue, 3 the dark
+// yellow shown for brown); the bright eight follow the dark ones in both.
+constexpr int TERMINAL_COLOUR[8] = {
+    0,  // black
+    4,  // blue
+    2,  // green
+    6,  // cyan
+    1,  // red
+    5,  // magenta
+    3,  // brown
+    7,  // light grey
+};
+
 std::string foreground_sgr(int colour) {
-  return std::to_string(colour < 8 ? 30 + colour : 90 + (colour - 8));
+  const int terminal_colour = TERMINAL_COLOUR[colour % 8];
+  return std::to_string(colour < 8 ? 30 + terminal_colour : 90 + terminal_colour);
 }
 
-std::string background_sgr(int colour) { return std::to_string(40 + colour); }
+std::string background_sgr(int colour) { return std::to_string(40 + TERMINAL_COLOUR[colour]); }
 
 }  // namespace
 
 Renderer::Renderer(LineDrawing line_drawing) : line_drawing_(line_drawing) {}
 
 void Renderer::invalidate() { drawn_ = false; }
+
+std::string Renderer::size_notice(int columns, int rows) const {
+  std::string text(ATTRIBUTES_RESET);
+  text += CURSOR_HIDE;
+  text += cursor_position(1, 1);
+  text += ERASE_ALL;
+  text += "Terminal too small";
+  text += cursor_position(2, 1);
+  text += "needs " + std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_ROWS);
+  text += ", has " + std::to_string(columns) + " x " + std::to_string(rows);
+  return text;
+}
 
 std::string Renderer::session_start() const { return std::string(AUTOWRAP_OFF); }
 
@@ -158,14 +195,14 @@ bool Renderer::is_line_graphic(std::uint8_t code) const {
   return line_drawing_ == LineDrawing::dec_graphics && code == DOUBLE_LINE;
 }
 
-void Renderer::use_line_graphics(bool on, std::string& out) {
-  if (terminal_.line_graphics == on) return;
-  out += on ? G0_LINE_GRAPHICS : G0_ASCII;
+std::string_view Renderer::use_line_graphics(bool on) {
+  if (terminal_.line_graphics == on) return {};
   terminal_.line_graphics = on;
+  return on ? G0_LINE_GRAPHICS : G0_ASCII;
 }
 
-void Renderer::set_pen(Attribute attribute, std::string& out) {
-  if (terminal_.pen == attribute.bits) return;
+std::string Renderer::set_pen(Attribute attribute) {
+  if (terminal_.pen == attribute.bits) return {};
   std::string params;
   auto add = [&params](const std::string& p) {
     if (!params.empty()) params += ';';
@@ -185,10 +222,11 @@ void Renderer::set_pen(Attribute attribute, std::string& out) {
     if (attribute.foreground() != old.foreground()) add(foreground_sgr(attribute.foreground()));
     if (attribute.background() != old.background()) add(background_sgr(attribute.background()));
   }
-  out += CSI;
-  out += params;
-  out += 'm';
   terminal_.pen = attribute.bits;
+  std::string sgr(CSI);
+  sgr += params;
+  sgr += 'm';
+  return sgr;
 }
 
 // The bytes that move the cursor forward on its row by writing again the
@@ -210,9 +248,9 @@ std::optional<std::string> Renderer::rewrite_to(int column, const TextScreen& sc
   return s;
 }
 
-void Renderer::move_to(int row, int column, const TextScreen& screen, std::string& out) {
+std::string Renderer::move_to(int row, int column, const TextScreen& screen) {
   TerminalState& t = terminal_;
-  if (t.row == row && t.column == column && !t.at_right_edge) return;
+  if (t.row == row && t.column == column && !t.at_right_edge) return {};
 
   std::string best = cursor_position(row, column);
   if (t.row != 0) {
@@ -251,15 +289,15 @@ void Renderer::move_to(int row, int column, const TextScreen& screen, std::strin
   }
   // A rewrite passes over cells in the pen and character set already in use,
   // so it changes neither; every other candidate is a pure cursor move.
-  out += best;
   t.row = row;
   t.column = column;
   t.at_right_edge = false;
+  return best;
 }
 
-void Renderer::paint(int row, int column, const Cell& cell, std::string& out) {
-  set_pen(cell.attribute, out);
-  use_line_graphics(is_line_graphic(cell.code), out);
+std::string Renderer::paint(int row, int column, const Cell& cell) {
+  std::string out = set_pen(cell.attribute);
+  out += use_line_graphics(is_line_graphic(cell.code));
   if (row == SCREEN_ROWS && column == SCREEN_WIDTH) out += AUTOWRAP_OFF;
   out += glyph(cell.code);
   shown_[row - 1][column - 1] = ShownCell{cell.code, cell.attribute.bits};
@@ -268,13 +306,14 @@ void Renderer::paint(int row, int column, const Cell& cell, std::string& out) {
   } else {
     terminal_.at_right_edge = true;
   }
+  return out;
 }
 
-void Renderer::start_full_redraw(std::string& out) {
+std::string Renderer::start_full_redraw() {
   // Re-assert the modes the diffing depends on, since after a suspend or a
   // resize another program may have changed them; then clear, in the
   // terminal's own colours, whatever lies outside the grid.
-  out += ATTRIBUTES_RESET;
+  std::string out(ATTRIBUTES_RESET);
   out += AUTOWRAP_OFF;
   out += SCROLL_REGION_RESET;
   out += G0_ASCII;
@@ -284,6 +323,7 @@ void Renderer::start_full_redraw(std::string& out) {
   terminal_.row = 1;  // the scrolling region reset moved the cursor home
   terminal_.column = 1;
   drawn_ = true;
+  return out;
 }
 
 // How many cells of rows 1-24 would have to be painted if what the terminal
@@ -302,12 +342,12 @@ int Renderer::cells_to_paint(const TextScreen& screen, int shift) const {
   return count;
 }
 
-void Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled, std::string& out) {
-  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(SCROLL_ROWS)) return;
+std::string Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled) {
+  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(SCROLL_ROWS)) return {};
   const int rows = static_cast<int>(scrolled);
-  if (cells_to_paint(screen, rows) + rows + SCROLL_OVERHEAD >= cells_to_paint(screen, 0)) return;
+  if (cells_to_paint(screen, rows) + rows + SCROLL_OVERHEAD >= cells_to_paint(screen, 0)) return {};
 
-  out += SCROLL_REGION_ROWS;
+  std::string out(SCROLL_REGION_ROWS);
   out += cursor_position(SCROLL_ROWS, 1);
   out.append(static_cast<std::size_t>(rows), '\n');
   out += SCROLL_REGION_RESET;
@@ -317,14 +357,15 @@ void Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolle
 
   std::move(shown_.begin() + rows, shown_.begin() + SCROLL_ROWS, shown_.begin());
   for (int row = SCROLL_ROWS - rows; row < SCROLL_ROWS; ++row) shown_[row].fill(ShownCell{});
+  return out;
 }
 
 std::string Renderer::frame(const TextScreen& screen) {
   std::string out;
   if (!drawn_) {
-    start_full_redraw(out);
+    out += start_full_redraw();
   } else if (screen.scroll_count() > shown_scroll_count_) {
-    scroll_if_cheaper(screen, screen.scroll_count() - shown_scroll_count_, out);
+    out += scroll_if_cheaper(screen, screen.scroll_count() - shown_scroll_count_);
   }
   shown_scroll_count_ = screen.scroll_count();
 
@@ -339,16 +380,16 @@ std::string Renderer::frame(const TextScreen& screen) {
     for (int column = 1; column <= SCREEN_WIDTH; ++column) {
       const Cell& cell = screen.cell(row, column);
       if (shown_[row - 1][column - 1] == ShownCell{cell.code, cell.attribute.bits}) continue;
-      move_to(row, column, screen, out);
-      paint(row, column, cell, out);
+      out += move_to(row, column, screen);
+      out += paint(row, column, cell);
     }
   }
-  use_line_graphics(false, out);
+  out += use_line_graphics(false);
 
   const bool at_cursor = terminal_.row == screen.cursor_row() && terminal_.column == screen.cursor_column();
   // At the right edge after writing column 80 the cursor already shows in
   // column 80; it is moved properly before anything is written there.
-  if (!(at_cursor && terminal_.at_right_edge)) move_to(screen.cursor_row(), screen.cursor_column(), screen, out);
+  if (!(at_cursor && terminal_.at_right_edge)) out += move_to(screen.cursor_row(), screen.cursor_column(), screen);
   if (screen.cursor_visible() && terminal_.cursor_visible != true) {
     out += CURSOR_SHOW;
     terminal_.cursor_visible = true;

@@ -32,6 +32,12 @@ class Renderer {
   // over the grid): the next frame draws everything.
   void invalidate();
 
+  // What stands on a terminal too small for the grid, in place of a frame:
+  // the size needed and the size there is, at the top left of a cleared
+  // terminal in its default colours, with the cursor hidden. Whatever the
+  // terminal showed is gone, so invalidate() belongs with it.
+  std::string size_notice(int columns, int rows) const;
+
   // Sent once when the session takes the terminal (autowrap off and the like).
   std::string session_start() const;
   // Sent at every exit: attributes reset, autowrap on, cursor shown, the
@@ -64,14 +70,17 @@ class Renderer {
     std::optional<bool> cursor_visible;   // empty when unknown
   };
 
-  void start_full_redraw(std::string& out);
-  void scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled, std::string& out);
+  // Each of these returns the bytes it needs sent and takes the terminal's
+  // state as having received them; frame() gathers them into one buffer.
+  std::string start_full_redraw();
+  std::string scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled);
+  std::string move_to(int row, int column, const TextScreen& screen);
+  std::string set_pen(Attribute attribute);
+  std::string_view use_line_graphics(bool on);
+  std::string paint(int row, int column, const Cell& cell);
+
   int cells_to_paint(const TextScreen& screen, int shift) const;
-  void move_to(int row, int column, const TextScreen& screen, std::string& out);
   std::optional<std::string> rewrite_to(int column, const TextScreen& screen) const;
-  void set_pen(Attribute attribute, std::string& out);
-  void use_line_graphics(bool on, std::string& out);
-  void paint(int row, int column, const Cell& cell, std::string& out);
   std::string_view glyph(std::uint8_t code) const;
   bool is_line_graphic(std::uint8_t code) const;
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "console/display.h"
 #include "console/keyboard.h"
@@ -12,6 +14,11 @@ namespace console::terminal {
 
 class Terminal {
  public:
+  // Why the program cannot have the terminal here, if it cannot: a standard
+  // input, output or error that is closed, or a terminal that cannot serve.
+  // Asked first, before anything is opened.
+  static std::optional<std::string> reason_not_to_start();
+
   // Takes the terminal: keyboard without echo, the session's opening bytes,
   // every way out registered to give it back. Throws std::system_error when
   // the terminal cannot be had.

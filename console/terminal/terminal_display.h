@@ -1,7 +1,9 @@
 // TerminalDisplay: the console's display on the real terminal. Each present
 // sends the renderer's frame in one write; while the terminal is smaller than
 // the grid it shows a short notice instead, and the grid comes back whole as
-// soon as the terminal is large enough again.
+// soon as the terminal is large enough again. While the notice stands the
+// user sees no screen to answer, so the keys take nothing typed then
+// (notice_shown()).
 #pragma once
 
 #include <optional>
@@ -9,7 +11,6 @@
 
 #include "console/display.h"
 #include "console/terminal/renderer.h"
-#include "console/terminal/size_notice.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console::terminal {
@@ -23,6 +24,9 @@ class TerminalDisplay : public Display {
   // Catches up with a resume or a resize while the program waits for a key,
   // drawing the last screen presented again.
   void refresh();
+
+  // The notice stands in place of the grid.
+  bool notice_shown() const { return notice_shown_.has_value(); }
 
  private:
   void catch_up();

@@ -40,9 +40,14 @@ Keystroke TerminalKeys::wait() {
       decoder_.finish();
       continue;
     }
-    if (fds[1].revents != 0) display_.refresh();
-    // POLLHUP and POLLERR too: the read then tells the end of the input.
+    // The input before the redraw: what came with the resize that brings the
+    // grid back was typed before the user could see the grid. POLLHUP and
+    // POLLERR count too: the read then tells the end of the input.
     if (fds[0].revents != 0) read_input();
+    if (fds[1].revents != 0) {
+      session_.drain_wake_fd();
+      display_.refresh();
+    }
     decoder_.expire(KeyClock::now());
   }
 }
@@ -50,7 +55,9 @@ Keystroke TerminalKeys::wait() {
 void TerminalKeys::read_input() {
   char bytes[4096];
   const ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
-  if (n > 0) {
+  if (n > 0 && display_.notice_shown()) {
+    decoder_ = KeyDecoder{};
+  } else if (n > 0) {
     decoder_.feed({bytes, static_cast<std::size_t>(n)}, KeyClock::now());
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
     // End of file, or EIO from a terminal that hung up: the keys pending are

@@ -3,6 +3,11 @@
 // input and the session's wake pipe, so that a resize or a resume redraws the
 // screen while the program waits for a key, and the Esc timeout runs out
 // without a busy loop.
+//
+// Whatever is read while the display shows its "too small" notice in place of
+// the grid was typed blind, keys typed ahead included: it is dropped, with any
+// sequence the decoder had begun, and the program goes on waiting. Ctrl+C,
+// Ctrl+\ and Ctrl+Z are the terminal's signals, never read, so they still work.
 #pragma once
 
 #include <optional>
@@ -25,7 +30,7 @@ class TerminalKeys : public KeystrokeSource {
   Keystroke wait() override;
 
  private:
-  // One read of whatever the input holds.
+  // One read of whatever the input holds, decoded unless it was typed blind.
   void read_input();
 
   TerminalSession& session_;

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "console/keyboard.h"
+
 namespace console::terminal {
 namespace {
 
@@ -25,20 +27,51 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+void close_keeping_errno(int fd) {
+  const int error = errno;
+  close(fd);
+  errno = error;
+}
+
+// Makes `fd` one of the program's own: above the standard three, so that it
+// can never stand in for a closed one (a read meant for the keyboard would
+// wait on it), closed on exec, and non-blocking, so that a handler never
+// waits on a full pipe and a drain stops when it is empty. On failure `fd` is
+// closed, errno tells why, and the answer is -1.
+int own_descriptor(int fd) {
+  int own = fd;
+  if (fd <= STDERR_FILENO) {
+    own = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close_keeping_errno(fd);
+  } else if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+    close_keeping_errno(fd);
+    own = -1;
+  }
+  if (own < 0) return -1;
+  const int flags = fcntl(own, F_GETFL);
+  if (flags < 0 || fcntl(own, F_SETFL, flags | O_NONBLOCK) != 0) {
+    close_keeping_errno(own);
+    return -1;
+  }
+  return own;
+}
+
 }  // namespace
 
 TerminalSession::WakePipe::WakePipe() {
   int fds[2];
-  // Non-blocking, so that a handler never waits on a full pipe and a drain
-  // stops when it is empty. (This is our own pipe, not the terminal.)
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw_errno("pipe2");
-  read_fd = fds[0];
-  write_fd = fds[1];
+  if (pipe(fds) != 0) throw_errno("pipe");
+  read_fd = own_descriptor(fds[0]);
+  write_fd = read_fd < 0 ? -1 : own_descriptor(fds[1]);
+  if (write_fd < 0) {
+    close_keeping_errno(read_fd < 0 ? fds[1] : read_fd);
+    throw_errno("fcntl");
+  }
 }
 
 TerminalSession::WakePipe::~WakePipe() {
-  close(read_fd);
-  close(write_fd);
+  if (read_fd >= 0) close(read_fd);
+  if (write_fd >= 0) close(write_fd);
 }
 
 TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes, int input_fd, int output_fd)
@@ -46,14 +79,17 @@ TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes,
       output_fd_(output_fd),
       input_is_terminal_(isatty(input_fd) == 1),
       output_is_terminal_(isatty(output_fd) == 1),
+      size_fd_(output_is_terminal_ ? output_fd : input_is_terminal_ ? input_fd : -1),
       start_bytes_(std::move(start_bytes)),
       end_bytes_(std::move(end_bytes)) {
   exit_.emplace(ExitRestore::Options{
       .output_fd = output_fd_,
       .wake_fd = wake_.write_fd,
       .job_control = input_is_terminal_ || output_is_terminal_,
-      .resize = output_is_terminal_,
+      .resize = size_fd_ >= 0,
   });
+  // After SIGWINCH is handled, so that a resize from here on is reported.
+  size_ = ask_size();
   if (input_is_terminal_) enter_raw_mode();
   // The undo of the opening bytes, registered before they are sent.
   exit_->write_on_exit(end_bytes_);
@@ -66,7 +102,7 @@ void TerminalSession::end() { exit_->restore(); }
 
 void TerminalSession::enter_raw_mode() {
   termios saved{};
-  if (tcgetattr(input_fd_, &saved) != 0) throw_errno("tcgetattr");
+  if (tcgetattr(input_fd_, &saved) != 0) fail("tcgetattr", input_fd_);
   // Still our own raw mode after a stop that gave nothing back (SIGSTOP):
   // the settings to go back to are the ones saved before.
   if (raw_ && same_settings(saved, *raw_)) return;
@@ -93,10 +129,10 @@ void TerminalSession::enter_raw_mode() {
   // The line's speed, character size and parity are the connection's business.
   // TCSADRAIN waits for output to drain, and a signal may cut the wait short.
   while (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) {
-    if (errno != EINTR) throw_errno("tcsetattr");
+    if (errno != EINTR) fail("tcsetattr", input_fd_);
   }
   // What the driver made of them, to compare with after a resume.
-  if (tcgetattr(input_fd_, &raw) != 0) throw_errno("tcgetattr");
+  if (tcgetattr(input_fd_, &raw) != 0) fail("tcgetattr", input_fd_);
   raw_ = raw;
 }
 
@@ -113,27 +149,40 @@ void TerminalSession::write(std::string_view bytes) {
       ::poll(&out, 1, -1);
     } else {
       if (n == 0) errno = EIO;
-      throw_errno("write");
+      fail("write", output_fd_);
     }
   }
 }
 
-std::optional<TerminalSize> TerminalSession::size() const {
-  if (!output_is_terminal_) return std::nullopt;
+void TerminalSession::fail(const char* what, int fd) const {
+  const int error = errno;
+  // A hung-up terminal says so to poll(2) on every descriptor of it.
+  const bool terminal = fd == input_fd_ ? input_is_terminal_ : output_is_terminal_;
+  pollfd hang_up{fd, 0, 0};
+  if (terminal && ::poll(&hang_up, 1, 0) == 1 && (hang_up.revents & POLLHUP) != 0) throw InputEnded();
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+std::optional<TerminalSize> TerminalSession::ask_size() const {
   winsize ws{};
-  if (ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  if (size_fd_ < 0 || ioctl(size_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
   return TerminalSize{ws.ws_col, ws.ws_row};
 }
 
-ExitRestore::Events TerminalSession::take_events() {
+void TerminalSession::drain_wake_fd() {
+  // A read returns what the pipe holds; only a full buffer can leave more.
   char drain[64];
-  while (read(wake_.read_fd, drain, sizeof drain) > 0) {
+  while (read(wake_.read_fd, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
   }
+}
+
+ExitRestore::Events TerminalSession::take_events() {
   const ExitRestore::Events events = exit_->take_events();
   if (events.resumed) {
     if (input_is_terminal_) enter_raw_mode();
     write(start_bytes_);
   }
+  if (events.resumed || events.resized) size_ = ask_size();
   return events;
 }
 

@@ -5,7 +5,12 @@
 // ExitRestore), with the screen's content kept: no alternate screen is used.
 //
 // Input that is not a terminal (a file or a pipe) gets no terminal calls at
-// all; output that is not a terminal still receives every byte.
+// all; output that is not a terminal still receives every byte, and the size
+// is then the input terminal's (handicap | tee log).
+//
+// A terminal that hung up (its window closed, with SIGHUP ignored) took the
+// keyboard with it: every call that finds it so throws console::InputEnded,
+// wherever the program stands, and nothing tries to take it back.
 #pragma once
 
 #include <termios.h>
@@ -15,7 +20,7 @@
 #include <string_view>
 
 #include "console/terminal/exit_restore.h"
-#include "console/terminal/size_notice.h"
+#include "console/terminal/terminal_size.h"
 
 namespace console::terminal {
 
@@ -32,25 +37,38 @@ class TerminalSession {
   void end();
 
   // Writes all of `bytes`, in one write(2) unless the descriptor takes less,
-  // going on after short writes and interruptions. Throws std::system_error
-  // when the output is gone.
+  // going on after short writes and interruptions. Throws InputEnded after a
+  // hang-up, std::system_error when the output is otherwise gone.
   void write(std::string_view bytes);
+  // Where the cursor stands after the last write: past the start of its line
+  // or not. The terminal is given back at the start of a line either way.
+  void set_cursor_mid_line(bool mid_line) { exit_->set_cursor_mid_line(mid_line); }
 
-  // The size of the output terminal; none when the output is not a terminal
-  // or does not say, and any size will do.
-  std::optional<TerminalSize> size() const;
+  // The size of the output terminal, or of the input terminal when the output
+  // is not one; none when neither is a terminal or it does not say, and any
+  // size will do. Asked of the terminal at the start and after every resize
+  // or resume that take_events() reports, not at every call.
+  std::optional<TerminalSize> size() const { return size_; }
 
   int input_fd() const { return input_fd_; }
   // Readable whenever a signal has brought something for take_events().
   int wake_fd() const { return wake_.read_fd; }
+  // Empties the wake pipe; for when poll(2) has found it readable. The events
+  // it woke for are then there for take_events().
+  void drain_wake_fd();
 
-  // What the signals brought since the last call. After a resume the
-  // terminal is taken back here: its settings saved afresh, raw mode and the
-  // opening bytes again. The caller redraws on either event.
+  // What the signals brought since the last call, without a system call when
+  // they brought nothing. After a resume the terminal is taken back here: its
+  // settings saved afresh, raw mode and the opening bytes again. The caller
+  // redraws on either event.
   ExitRestore::Events take_events();
 
  private:
   void enter_raw_mode();
+  std::optional<TerminalSize> ask_size() const;
+  // Throws what a failed terminal call on `fd` means: InputEnded when the
+  // terminal hung up, else std::system_error for `what` and errno.
+  [[noreturn]] void fail(const char* what, int fd) const;
 
   // The self-pipe that signal handlers write to, closed with the session.
   struct WakePipe {
@@ -66,6 +84,8 @@ class TerminalSession {
   int output_fd_;
   bool input_is_terminal_;
   bool output_is_terminal_;
+  int size_fd_;  // the terminal the size is asked of; -1 for none
+  std::optional<TerminalSize> size_;
   WakePipe wake_;
   std::optional<termios> raw_;  // the raw mode as last set, none before
   std::string start_bytes_;

@@ -8,7 +8,6 @@
 
 #include "console/display.h"
 #include "console/terminal/renderer.h"
-#include "console/terminal/size_notice.h"
 #include "console/terminal/windows/console_session.h"
 
 namespace console::terminal {
@@ -28,7 +27,7 @@ class ConsoleDisplay : public Display {
 
   // The notice stands instead of the grid: nothing the user types now was
   // typed at a screen they could see.
-  bool showing_notice() const { return notice_shown_.has_value(); }
+  bool notice_shown() const { return notice_shown_.has_value(); }
 
  private:
   void draw();

@@ -47,7 +47,7 @@ static_assert(control_key::RIGHT_ALT == RIGHT_ALT_PRESSED && control_key::LEFT_A
 
 std::optional<Keystroke> ConsoleKeys::poll() {
   if (keys_.empty() && !ended_) read_input(milliseconds{0});
-  if (display_.showing_notice()) keys_.clear();
+  if (display_.notice_shown()) keys_.clear();
   if (keys_.empty()) return std::nullopt;
   const Keystroke key = keys_.front();
   keys_.pop_front();
@@ -56,7 +56,7 @@ std::optional<Keystroke> ConsoleKeys::poll() {
 
 Keystroke ConsoleKeys::wait() {
   for (;;) {
-    if (display_.showing_notice()) {
+    if (display_.notice_shown()) {
       keys_.clear();
     } else if (!keys_.empty()) {
       const Keystroke key = keys_.front();
@@ -65,7 +65,7 @@ Keystroke ConsoleKeys::wait() {
     }
     if (ended_) throw InputEnded();
     std::optional<milliseconds> timeout;
-    if (display_.showing_notice()) timeout = NOTICE_SIZE_CHECK;
+    if (display_.notice_shown()) timeout = NOTICE_SIZE_CHECK;
     if (const auto deadline = decoder_.deadline()) {
       // Rounded up, so that the wait never ends just short of it and spins.
       const auto left = std::max(milliseconds{0}, std::chrono::ceil<milliseconds>(*deadline - KeyClock::now()));
@@ -115,6 +115,11 @@ void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout) {
     end_of_input();  // the end of the file, or a pipe whose writer has gone
     return;
   }
+  if (display_.notice_shown()) {
+    // Typed blind: not even the start of a key sequence is kept.
+    decoder_ = KeyDecoder{};
+    return;
+  }
   decoder_.feed({bytes, count}, KeyClock::now());
 }
 
@@ -148,7 +153,7 @@ void ConsoleKeys::take_decoded() {
 }
 
 void ConsoleKeys::add(const Keystroke& key) {
-  if (!display_.showing_notice()) keys_.push_back(key);
+  if (!display_.notice_shown()) keys_.push_back(key);
 }
 
 void ConsoleKeys::end_of_input() {

@@ -103,10 +103,7 @@ void ConsoleRestore::restore_holding_lock() {
   // The closing bytes while the console still reads control sequences.
   write_bytes(end_bytes_);
   // The shell's prompt gets a line of its own when output stopped mid-row.
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (output_is_console_ && GetConsoleScreenBufferInfo(output_, &info) && info.dwCursorPosition.X != 0) {
-    write_bytes("\r\n");
-  }
+  if (cursor_mid_line_) write_bytes("\r\n");
   if (output_mode_) SetConsoleMode(output_, *output_mode_);
   if (output_code_page_) SetConsoleOutputCP(*output_code_page_);
   if (input_mode_) SetConsoleMode(input_, *input_mode_);

@@ -46,6 +46,10 @@ class ConsoleRestore {
   // Writes all of `bytes`, unless the console has been given back. Throws
   // std::system_error when the output is gone.
   void write(std::string_view bytes);
+  // Whether the cursor stands past the start of its line after the last
+  // write: if so, a line end goes out after the closing bytes, so that the
+  // shell's prompt gets a line of its own (in a file or pipe too).
+  void set_cursor_mid_line(bool mid_line) { cursor_mid_line_ = mid_line; }
 
   // Restores the console now; every later call, and every control event
   // after it, finds nothing left to do.
@@ -64,6 +68,7 @@ class ConsoleRestore {
   bool output_is_console_;
   std::timed_mutex lock_;  // held for every write and for the restore
   std::atomic<bool> restored_{false};
+  std::atomic<bool> cursor_mid_line_{false};
   std::string end_bytes_;
   std::optional<DWORD> output_mode_;
   std::optional<UINT> output_code_page_;

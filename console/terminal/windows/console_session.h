@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/size_notice.h"
+#include "console/terminal/terminal_size.h"
 #include "console/terminal/windows/console_restore.h"
 
 namespace console::terminal {
@@ -42,6 +42,9 @@ class ConsoleSession {
   // Writes all of `bytes` in one WriteFile. Throws std::system_error when
   // the output is gone.
   void write(std::string_view bytes);
+  // Where the cursor stands after the last write: past the start of its line
+  // or not. The console is given back at the start of a line either way.
+  void set_cursor_mid_line(bool mid_line) { exit_->set_cursor_mid_line(mid_line); }
 
   // The size of the console's window; none when the output is not the
   // console, and any size will do.

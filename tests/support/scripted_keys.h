@@ -1,18 +1,24 @@
-// A keystroke source that plays back a fixed script, and the quiet display and
-// instant pauses that go with it: the console without a terminal, for tests,
-// fuzzing and benchmarks.
+// ScriptedKeys, QuietDisplay and InstantPause: the console without a terminal, keys all typed ahead.
+//
+// For tests, fuzz targets and benchmarks. The three keep the console namespace
+// their users already name them by.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "console/display.h"
 #include "console/keyboard.h"
 
 namespace console {
 
+// Plays back a fixed script; every key of it is already typed, so the
+// keyboard never has to wait (and never shows the screen) until it runs out.
 class ScriptedKeys : public KeystrokeSource {
  public:
   ScriptedKeys() = default;
@@ -59,4 +65,24 @@ class InstantPause : public PauseClock {
   std::vector<long> counted;
 };
 
+namespace testing {
+
+// A console on a script typed ahead, the screen cleared and the cursor placed
+// where a prompt left it.
+struct Typing {
+  explicit Typing(int row = 1, int column = 1) {
+    console.screen.cls();
+    console.screen.locate(row, column);
+  }
+  Typing(const Typing&) = delete;
+  Typing& operator=(const Typing&) = delete;
+  TextScreen& screen() { return console.screen; }
+
+  ScriptedKeys keys;
+  QuietDisplay display;
+  InstantPause pause;
+  Console console{keys, display, pause};
+};
+
+}  // namespace testing
 }  // namespace console

@@ -1,4 +1,4 @@
-// Reading the screen grid back as text in tests.
+// trimmed_row: a screen row read back as text without its trailing blanks, for tests.
 #pragma once
 
 #include <string>

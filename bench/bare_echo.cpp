@@ -1,0 +1,34 @@
+// bare_echo: the least a raw-mode program that waits in poll(2) can do for a
+// key (poll, read, write), as the yardstick of the echo benchmark.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+int main() {
+  termios saved{};
+  const bool terminal = tcgetattr(0, &saved) == 0;
+  if (terminal) {
+    termios raw = saved;
+    raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);  // each key at once, shown by us; ISIG stays for Ctrl+C
+    raw.c_iflag &= ~(ICRNL | IXON);
+    raw.c_oflag &= ~OPOST;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSADRAIN, &raw);
+  }
+  char bytes[4096];
+  for (;;) {
+    pollfd input{0, POLLIN, 0};
+    if (poll(&input, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    const ssize_t n = read(0, bytes, sizeof bytes);
+    if (n <= 0) break;
+    if (write(1, bytes, static_cast<std::size_t>(n)) != n) break;
+  }
+  if (terminal) tcsetattr(0, TCSADRAIN, &saved);
+  return 0;
+}

@@ -1,0 +1,49 @@
+# What `cmake --install` puts in place, and the Debian package CPack makes of it.
+include(GNUInstallDirs)
+
+# The manual page carries the version given to project().
+configure_file(${PROJECT_SOURCE_DIR}/doc/handicap.6.in ${PROJECT_BINARY_DIR}/handicap.6 @ONLY)
+
+# The program and its manual page are all that is installed: the tests,
+# benchmarks and fuzz targets have no install rule, and GoogleTest is the
+# system's, so none of its rules come in.
+install(TARGETS handicap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/handicap.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# `cpack -G DEB` in the build directory makes handicap_<version>-1_<arch>.deb.
+set(CPACK_PACKAGE_CONTACT "the handicap developers <handicap@example.org>"
+    CACHE STRING "Maintainer of the Debian package, as: name <address>")
+set(CPACK_PACKAGE_VENDOR "the handicap developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+# Debian shows the long description as it stands, so its lines are kept short.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "handicap takes one horse race at a time: the track, the date and the race"
+  "number, then horse by horse its name, races run, winnings and first, second"
+  "and third places. It works out dollars per race, a finish factor and a"
+  "composite score for every horse, shows a ranking screen for each measure,"
+  "and names its pick and the near contenders."
+  ""
+  "It runs full screen in a text terminal of at least 80 columns by 25 rows,"
+  "and reads and writes no files.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# What Debian wants in a package beyond the install rules (a compressed manual
+# page, a copyright file, a changelog) is added to the staged files by a script
+# that CPack runs; these variables reach it through CPackConfig.cmake.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/staging.cmake)
+set(CPACK_HANDICAP_PROGRAM ${CMAKE_INSTALL_BINDIR}/handicap${CMAKE_EXECUTABLE_SUFFIX})
+set(CPACK_HANDICAP_STRIP ${CMAKE_STRIP})
+set(CPACK_HANDICAP_MAN_PAGE ${CMAKE_INSTALL_MANDIR}/man6/handicap.6)
+set(CPACK_HANDICAP_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
+set(CPACK_HANDICAP_COPYRIGHT ${PROJECT_SOURCE_DIR}/cmake/debian/copyright)
+set(CPACK_HANDICAP_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.Debian)
+# The changelog's one entry is this build of the package; SOURCE_DATE_EPOCH,
+# when set, fixes its date for a reproducible package.
+string(TIMESTAMP HANDICAP_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${CPACK_HANDICAP_CHANGELOG} @ONLY)
+
+include(CPack)
