@@ -29,7 +29,7 @@ namespace console::terminal {
 class ConsoleRestore {
  public:
   // `output` receives the closing bytes; `output_is_console` says whether it
-  // is the console (whose cursor the restore can ask for) or a file or pipe.
+  // is the console (which takes a whole write) or a file or pipe.
   ConsoleRestore(HANDLE output, bool output_is_console);
   // Restores the console, then removes the control handler.
   ~ConsoleRestore();

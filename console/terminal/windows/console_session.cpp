@@ -36,6 +36,16 @@ ConsoleSession::ConsoleSession(std::string start_bytes, std::string end_bytes)
     input_kind_ = InputKind::pipe;
   }
   exit_.emplace(output_, output_is_console_);
+  if (output_is_console_) {
+    window_ = output_;
+  } else if (input_is_console) {
+    // Output piped (handicap | more): the size is the window the keys are
+    // typed in, that of the console's screen buffer.
+    window_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    if (window_ == INVALID_HANDLE_VALUE) window_ = nullptr;
+    own_window_ = window_ != nullptr;
+  }
 
   if (output_is_console_) {
     // The undo, registered before the change.
@@ -69,16 +79,19 @@ ConsoleSession::ConsoleSession(std::string start_bytes, std::string end_bytes)
   write(start_bytes);
 }
 
-ConsoleSession::~ConsoleSession() { end(); }
+ConsoleSession::~ConsoleSession() {
+  end();
+  if (own_window_) CloseHandle(window_);
+}
 
 void ConsoleSession::end() { exit_->restore(); }
 
 void ConsoleSession::write(std::string_view bytes) { exit_->write(bytes); }
 
 std::optional<TerminalSize> ConsoleSession::size() const {
-  if (!output_is_console_) return std::nullopt;
+  if (window_ == nullptr) return std::nullopt;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
+  if (!GetConsoleScreenBufferInfo(window_, &info)) return std::nullopt;
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   if (columns <= 0 || rows <= 0) return std::nullopt;

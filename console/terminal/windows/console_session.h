@@ -6,7 +6,8 @@
 // ConsoleRestore), with the screen's content kept.
 //
 // Input that is not the console (a pipe or a file) and output that is not the
-// console get no console calls; the output still receives every byte.
+// console get no console calls; the output still receives every byte, and the
+// size is then the window of the console the keys come from (handicap | more).
 #pragma once
 
 #include <windows.h>
@@ -46,8 +47,9 @@ class ConsoleSession {
   // or not. The console is given back at the start of a line either way.
   void set_cursor_mid_line(bool mid_line) { exit_->set_cursor_mid_line(mid_line); }
 
-  // The size of the console's window; none when the output is not the
-  // console, and any size will do.
+  // The size of the console's window, or of the console the keys come from
+  // when the output is not one; none when neither is a console, and any size
+  // will do.
   std::optional<TerminalSize> size() const;
 
   HANDLE input() const { return input_; }
@@ -58,6 +60,8 @@ class ConsoleSession {
   HANDLE output_;
   InputKind input_kind_ = InputKind::file;
   bool output_is_console_ = false;
+  HANDLE window_ = nullptr;  // the console screen buffer whose window gives the size
+  bool own_window_ = false;  // opened here, so closed here
   std::optional<ConsoleRestore> exit_;
 };
 
