@@ -22,14 +22,9 @@
 #include <string_view>
 
 #include "console/terminal/exit_restore.h"
+#include "console/terminal/terminal_size.h"
 
 namespace console::terminal {
-
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
 
 class TerminalSession {
  public:

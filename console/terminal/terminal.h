@@ -1,0 +1,43 @@
+// Terminal: the program's terminal for the length of a run, from whichever
+// back end the build chose (POSIX terminal or Windows console). The entry
+// point sees only this, so that it holds the same exit status logic for both.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/display.h"
+#include "console/keyboard.h"
+
+namespace console::terminal {
+
+class Terminal {
+ public:
+  // Why the program cannot have the terminal here, if it cannot: a standard
+  // input, output or error that is closed, or a terminal that cannot serve.
+  // Asked first, before anything is opened.
+  static std::optional<std::string> reason_not_to_start();
+
+  // Takes the terminal: keyboard without echo, the session's opening bytes,
+  // every way out registered to give it back. Throws std::system_error when
+  // the terminal cannot be had.
+  Terminal();
+  // Gives the terminal back, unless end() has already.
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  KeystrokeSource& keys();
+  Display& display();
+  PauseClock& pause();
+
+  // Gives the terminal back now, with the screen's content kept.
+  void end();
+
+ private:
+  struct BackEnd;  // each back end's own parts
+  std::unique_ptr<BackEnd> back_end_;
+};
+
+}  // namespace console::terminal
