@@ -23,6 +23,11 @@ function(include_root target scope folder)
   set(source ${PROJECT_SOURCE_DIR}/${folder})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
+  # A build tree made before a folder changed how it is published holds a link
+  # where a directory of links now goes, or the reverse: writing through the old
+  # link would put links into the source folder over its own headers. Start the
+  # entry afresh; removing never follows a link, so the sources are safe.
+  file(REMOVE_RECURSE ${root}/${folder})
   if(ROOT_HEADERS_ONLY OR ROOT_HEADERS)
     if(ROOT_HEADERS_ONLY)
       # A header added to the folder is linked on the next build.
