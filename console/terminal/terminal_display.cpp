@@ -19,27 +19,17 @@ void TerminalDisplay::catch_up() {
   const auto events = session_.take_events();
   if (events.resumed || events.resized) {
     // Whatever the terminal shows now is unknown: draw it all again.
-    renderer_.invalidate();
-    notice_shown_.reset();
+    frames_.forget_shown();
   }
 }
 
 void TerminalDisplay::draw() {
-  const auto size = session_.size();
-  if (size && (size->columns < SCREEN_WIDTH || size->rows < SCREEN_ROWS)) {
-    if (notice_shown_ != size) {
-      // Told before the write: a key the user presses on seeing the notice
-      // (Ctrl+\) must find it said.
-      session_.set_cursor_mid_line(true);  // just after the size it names
-      session_.write(renderer_.size_notice(size->columns, size->rows));
-      notice_shown_ = size;
-      renderer_.invalidate();
-    }
-    return;
-  }
-  notice_shown_.reset();
-  session_.set_cursor_mid_line(screen_->cursor_column() != 1);  // where the frame leaves it
-  session_.write(renderer_.frame(*screen_));
+  const auto output = frames_.next(*screen_, session_.size());
+  if (!output) return;
+  // Told before the write: a key the user presses on seeing the notice
+  // (Ctrl+\) must find it said.
+  session_.set_cursor_mid_line(output->cursor_mid_line);
+  session_.write(output->text);
 }
 
 }  // namespace console::terminal

@@ -7,18 +7,16 @@
 // then (notice_shown()).
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "console/display.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/sized_frames.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console::terminal {
 
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay(TerminalSession& session, Renderer& renderer) : session_(session), renderer_(renderer) {}
+  TerminalDisplay(TerminalSession& session, Renderer& renderer) : session_(session), frames_(renderer) {}
 
   void present(const TextScreen& screen) override;
 
@@ -27,16 +25,15 @@ class TerminalDisplay : public Display {
   void refresh();
 
   // The notice stands in place of the grid.
-  bool notice_shown() const { return notice_shown_.has_value(); }
+  bool notice_shown() const { return frames_.notice_shown(); }
 
  private:
   void catch_up();
   void draw();
 
   TerminalSession& session_;
-  Renderer& renderer_;
-  const TextScreen* screen_ = nullptr;          // the screen last presented
-  std::optional<TerminalSize> notice_shown_;    // the size the notice names, while shown
+  SizedFrames frames_;
+  const TextScreen* screen_ = nullptr;  // the screen last presented
 };
 
 }  // namespace console::terminal

@@ -9,31 +9,21 @@ void ConsoleDisplay::present(const TextScreen& screen) {
 }
 
 void ConsoleDisplay::redraw() {
-  renderer_.invalidate();
-  notice_shown_.reset();
+  frames_.forget_shown();
   if (screen_ != nullptr) draw();
 }
 
 void ConsoleDisplay::check_size() {
-  if (screen_ != nullptr && notice_shown_ && session_.size() != notice_shown_) draw();
+  if (screen_ != nullptr && frames_.notice_shown()) draw();  // nothing is written while the size stays
 }
 
 void ConsoleDisplay::draw() {
-  const auto size = session_.size();
-  if (size && (size->columns < SCREEN_WIDTH || size->rows < SCREEN_ROWS)) {
-    if (notice_shown_ != size) {
-      // Told before the write: the control handler may give the console back
-      // as soon as the notice is out.
-      session_.set_cursor_mid_line(true);  // just after the size it names
-      session_.write(renderer_.size_notice(size->columns, size->rows));
-      notice_shown_ = size;
-      renderer_.invalidate();
-    }
-    return;
-  }
-  notice_shown_.reset();
-  session_.set_cursor_mid_line(screen_->cursor_column() != 1);  // where the frame leaves it
-  session_.write(renderer_.frame(*screen_));
+  const auto output = frames_.next(*screen_, session_.size());
+  if (!output) return;
+  // Told before the write: the control handler may give the console back
+  // as soon as the notice is out.
+  session_.set_cursor_mid_line(output->cursor_mid_line);
+  session_.write(output->text);
 }
 
 }  // namespace console::terminal

@@ -4,17 +4,16 @@
 // grid comes back whole as soon as the window is large enough again.
 #pragma once
 
-#include <optional>
-
 #include "console/display.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/sized_frames.h"
 #include "console/terminal/windows/console_session.h"
 
 namespace console::terminal {
 
 class ConsoleDisplay : public Display {
  public:
-  ConsoleDisplay(ConsoleSession& session, Renderer& renderer) : session_(session), renderer_(renderer) {}
+  ConsoleDisplay(ConsoleSession& session, Renderer& renderer) : session_(session), frames_(renderer) {}
 
   void present(const TextScreen& screen) override;
 
@@ -27,15 +26,14 @@ class ConsoleDisplay : public Display {
 
   // The notice stands instead of the grid: nothing the user types now was
   // typed at a screen they could see.
-  bool notice_shown() const { return notice_shown_.has_value(); }
+  bool notice_shown() const { return frames_.notice_shown(); }
 
  private:
   void draw();
 
   ConsoleSession& session_;
-  Renderer& renderer_;
-  const TextScreen* screen_ = nullptr;        // the screen last presented
-  std::optional<TerminalSize> notice_shown_;  // the size the notice names, while shown
+  SizedFrames frames_;
+  const TextScreen* screen_ = nullptr;  // the screen last presented
 };
 
 }  // namespace console::terminal
