@@ -26,16 +26,26 @@ ensure_packages() {
       file) [ -e "$probe" ] || missing+=("$package") ;;
     esac
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
+  install_missing "" "" "${missing[@]}"
+}
+
+# install_missing FOR PREPARE PACKAGE...: installs the packages when run as
+# root with apt-get at hand, after the command PREPARE (if not empty);
+# otherwise stops with the command that would, FOR saying what they are for.
+install_missing() {
+  local for=$1 prepare=$2
+  shift 2
+  [ $# -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing ${missing[*]} ..." >&2
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2 || {
-      echo "Could not install: ${missing[*]}" >&2
+    echo "Installing $* ..." >&2
+    { [ -z "$prepare" ] || $prepare; } &&
+      apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >&2 || {
+      echo "Could not install: $*" >&2
       exit 1
     }
   else
-    echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+    echo "Missing Debian packages$for: $*" >&2
+    echo "Install them with:  ${prepare:+sudo $prepare && }sudo apt-get update && sudo apt-get install $*" >&2
     exit 1
   fi
 }
@@ -68,16 +78,5 @@ ensure_aarch64_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   local add_arch=""
   dpkg --print-foreign-architectures 2>/dev/null | grep -qx arm64 || add_arch="dpkg --add-architecture arm64"
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing ${missing[*]} ..." >&2
-    { [ -z "$add_arch" ] || $add_arch; } &&
-      apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2 || {
-      echo "Could not install: ${missing[*]}" >&2
-      exit 1
-    }
-  else
-    echo "Missing Debian packages for the aarch64 build: ${missing[*]}" >&2
-    echo "Install them with:  ${add_arch:+sudo $add_arch && }sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
+  install_missing " for the aarch64 build" "$add_arch" "${missing[@]}"
 }
