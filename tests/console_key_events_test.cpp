@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/terminal/windows/console_key_events.h"
+#include "tests/support/keystrokes.h"
 
 namespace console::terminal {
 namespace {
@@ -15,12 +16,7 @@ using control_key::LEFT_ALT;
 using control_key::LEFT_CTRL;
 using control_key::RIGHT_ALT;
 
-Keystroke code(int c) { return Keystroke::character(static_cast<std::uint8_t>(c)); }
-constexpr Keystroke key(KeyCode k) { return Keystroke::special(k); }
-const Keystroke ENTER = code(KEY_ENTER);
-const Keystroke BACKSPACE = code(KEY_BACKSPACE);
-const Keystroke ESC = code(KEY_ESC);
-constexpr Keystroke OTHER = key(KeyCode::other);
+using namespace testing::keys;
 
 // A key going down; `up` the same key coming back up.
 ConsoleKeyEvent down(std::uint16_t virtual_key, char16_t character = 0, std::uint32_t control = 0) {

@@ -11,6 +11,7 @@
 #include "console/line_input.h"
 #include "console/terminal/key_decoder.h"
 #include "handicapper/program_flow.h"
+#include "tests/support/keystrokes.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/typist.h"
 #include "tests/support/watching_display.h"
@@ -22,15 +23,7 @@ using std::chrono::milliseconds;
 
 constexpr KeyTime T0{};
 
-Keystroke ch(char c) { return Keystroke::character(static_cast<std::uint8_t>(c)); }
-Keystroke code(int c) { return Keystroke::character(static_cast<std::uint8_t>(c)); }
-constexpr Keystroke key(KeyCode k) { return Keystroke::special(k); }
-
-const Keystroke ENTER = code(KEY_ENTER);
-const Keystroke BACKSPACE = code(KEY_BACKSPACE);
-const Keystroke ESC = code(KEY_ESC);
-constexpr Keystroke LEFT = key(KeyCode::left);
-constexpr Keystroke OTHER = key(KeyCode::other);
+using namespace testing::keys;
 
 std::vector<Keystroke> drain(KeyDecoder& decoder) {
   std::vector<Keystroke> keys;

@@ -10,16 +10,14 @@
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
+#include "tests/support/keystrokes.h"
 #include "tests/support/screen_rows.h"
 #include "tests/support/scripted_keys.h"
 
 namespace console {
 namespace {
 
-constexpr Keystroke LEFT = Keystroke::special(KeyCode::left);
-constexpr Keystroke BACKSPACE = Keystroke::character(KEY_BACKSPACE);
-constexpr Keystroke ESC = Keystroke::character(KEY_ESC);
-constexpr Keystroke ENTER = Keystroke::character(KEY_ENTER);
+using namespace testing::keys;
 
 using testing::trimmed_row;
 using testing::Typing;
