@@ -138,10 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decode({{string + std::string(stream), milliseconds{0}}}) != whole) {
     fail("the keys after a control string are those of the bytes alone");
   }
-  std::vector<Keystroke> after_report{Keystroke::special(KeyCode::other)};
-  after_report.insert(after_report.end(), whole.begin(), whole.end());
-  if (decode({{mouse_report(stream) + std::string(stream), milliseconds{0}}}) != after_report) {
-    fail("a mouse report is one key without a character, and the keys after it are those of the bytes alone");
+  if (decode({{mouse_report(stream) + std::string(stream), milliseconds{0}}}) != whole) {
+    fail("a mouse report types nothing, and the keys after it are those of the bytes alone");
   }
 
   std::vector<Read> single_bytes;

@@ -139,7 +139,6 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyEach) {
       {"\x1b[E\x1b[G", {OTHER, OTHER}},       // keypad 5
       {"\x1b[25~\x1b[99~", {OTHER, OTHER}},   // F13 and beyond
       {"\x1b[~", {OTHER}},
-      {"\x1b[?1;2c", {OTHER}},                // a private-marker report
       {"\x1b[1 q", {OTHER}},                  // an intermediate byte
       {"\x1b[27;5;13~", {OTHER}},             // a modified Enter
       {"\x1b[[Z", {OTHER}},
@@ -152,6 +151,23 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyEach) {
       {"\x1b[1\r", {OTHER, ENTER}},
       {"\x1bO\x7f", {OTHER, BACKSPACE}},
       {"\x1b[[\x1b[D", {OTHER, LEFT}},
+  });
+}
+
+// The terminal's own reports, complete, are no key press, at the title
+// screen's "any key" either: no key sends a private marker, a focus report or
+// a mouse report.
+TEST(KeyDecoder, ReportsThatNoKeySendsGiveNoKeystroke) {
+  check_table({
+      {"\x1b[?1;2c", {}},                                        // device attributes
+      {"\x1b[>41;390;0c", {}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {}},            // longer than any key's
+      {"\x1b[?7;1$y", {}},                                       // a mode report
+      {"\x1b[I\x1b[O", {}},                                      // focus in and out
+      {"\x1b[<0;10;5M\x1b[<0;10;5m", {}},                        // SGR mouse press and release
+      {"\x1b[32;10;5M", {}},                                     // urxvt mouse
+      {"\x1b[M !!", {}},                                         // X10 mouse
+      {"\x1b[IX\x1b[<0;1;1MY", {ch('X'), ch('Y')}},
   });
 }
 
@@ -176,7 +192,7 @@ TEST(KeyDecoder, ControlStringsGiveNoKeystrokeWhateverTheirKind) {
       // Controls and UTF-8 inside are part of the string; 0x9c ends a "Ü"
       // here, not the string.
       {"\x1b]2;a\rb\tc\x7f\x08\xc3\x9c\xc5\x93\x80\xff\x07X", {ch('X')}},
-      {"\x1b]0;\x1b[\x1b[D", {OTHER, LEFT}},  // an ESC begins something else
+      {"\x1b]0;t\x1b\\\x1bP1$r0m\x07", {}},  // one after the other
   });
 }
 
@@ -197,7 +213,9 @@ TEST(KeyDecoder, AStringOpenedAndLeftEmptyIsAltWithItsKey) {
       {"\x1bX", {OTHER}},
       {"\x1b_", {OTHER}},
       {"\x1b^", {OTHER}},
-      {"\x1bPabc", {}},  // a string cut off after its first bytes
+      // The same after a string, which must not leave them swallowed.
+      {"\x1b]0;title\x07\x1b]", {OTHER}},
+      {"\x1bP1$r0m\x1b\\\x1bP", {OTHER}},
   });
 }
 
@@ -209,20 +227,21 @@ TEST(KeyDecoder, CancelAndSubstituteAbandonASequence) {
       {"\x1bO\x1aX", {ch('X')}},
       {"\x1b[[\x18X", {ch('X')}},
       {"\x1b[M \x18X", {ch('X')}},
+      {"\x1b\x18X", {ch('X')}},
+      {"\x1b\x1aX", {ch('X')}},
+      {"\x1b\x1b\x18X", {ESC, ch('X')}},  // the first Esc was a key of its own
       {"\x18\x1a", {code(24), code(26)}},  // outside a sequence, Ctrl+X and Ctrl+Z
   });
 }
 
-TEST(KeyDecoder, MouseReportsAreOneKeyWithoutACharacter) {
+// An X10 report's three bytes are raw values, whatever they look like.
+TEST(KeyDecoder, X10MouseReportsAreSkippedWhole) {
   check_table({
-      {"\x1b[M !!", {OTHER}},                        // X10: button, column, row
-      {"\x1b[M !!X", {OTHER, ch('X')}},
-      {"\x1b[M\xff\xfe\x80\r", {OTHER, ENTER}},     // far columns: raw bytes, not UTF-8
+      {"\x1b[M !!X", {ch('X')}},                     // button, column, row
+      {"\x1b[M\xff\xfe\x80\r", {ENTER}},            // far columns: raw bytes, not UTF-8
       {"\x1b[M\x0d\x1b\x1b", {OTHER, ESC, ESC}},      // cut short by an ESC (a raw 13 is a coordinate)
       {"\x1b[M !", {OTHER}},                         // cut short by silence
-      {"\x1b[<0;10;5M\x1b[<0;10;5m", {OTHER, OTHER}},  // SGR press and release
-      {"\x1b[32;10;5M", {OTHER}},                     // urxvt
-      {"\x1b[1M", {OTHER}},
+      {"\x1b[1M", {OTHER}},                          // not a report
   });
 }
 
@@ -269,6 +288,7 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
       {"\xe0\x80\x80", {OTHER, OTHER, OTHER}},
       {"\xed\xa0\x80", {OTHER, OTHER, OTHER}},  // a surrogate
       {"\xf4\x90\x80\x80", {OTHER, OTHER, OTHER, OTHER}},  // above U+10FFFF
+      {"\xf0\x8f\xbf\xbf", {OTHER, OTHER, OTHER, OTHER}},  // an overlong U+FFFF
       {"\xf5\xff", {OTHER, OTHER}},
       {"\xc3x", {OTHER, ch('x')}},            // cut short by a character
       {"\xe2\x95\r", {OTHER, ENTER}},
@@ -289,7 +309,7 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
       {"\r\n", {ENTER}},
       {"\x1b]0;title\x07", {}},
       {"\x1bP1$r0m\x1b\\", {}},
-      {"\x1b[M !!", {OTHER}},
+      {"\x1b[M !!", {}},
   };
   for (const Case& c : cases) {
     for (std::size_t split = 1; split < c.bytes.size(); ++split) {
@@ -327,8 +347,31 @@ TEST(KeyDecoder, EachByteRestartsTheSilence) {
 TEST(KeyDecoder, ABytePastTheTimeoutStartsANewKey) {
   KeyDecoder decoder;
   decoder.feed("\x1b", T0);
-  decoder.feed("[D", T0 + milliseconds(50));  // Esc, then "[" and "D" as typed
+  decoder.expire(T0 + milliseconds(50));  // the input was looked at: nothing came
+  decoder.feed("[D", T0 + milliseconds(51));
   EXPECT_EQ(drain(decoder), (std::vector{ESC, ch('['), ch('D')}));
+}
+
+// A gap between two reads in which the input was never looked at (the program
+// paused, or drew a screen) is no silence: the bytes may all have been there.
+TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
+  const std::vector<Case> cases = {
+      {"\x1b[D", {LEFT}},
+      {"\x1b\x1b[D", {LEFT}},
+      {"\x1bOP", {key(KeyCode::f1)}},
+      {"\xe2\x95\x90", {code(205)}},
+      {"\x1b]0;title\x07X", {ch('X')}},
+      {"\x1bx", {OTHER}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      decoder.feed(c.bytes.substr(0, split), T0);
+      decoder.feed(c.bytes.substr(split), T0 + milliseconds(1500));
+      decoder.expire(T0 + milliseconds(1500) + ESC_TIMEOUT);
+      EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes) << " split at " << split;
+    }
+  }
 }
 
 TEST(KeyDecoder, AnUnfinishedSequenceEndsAsOneKey) {
@@ -363,22 +406,33 @@ TEST(KeyDecoder, AControlStringOfAnyLengthIsSkippedWhole) {
   }
 }
 
-// A string cut off for good ends with the silence, as any unfinished sequence
-// does; keys typed after it, Esc among them, are keys again.
-TEST(KeyDecoder, AnUnfinishedStringEndsAfterFiftyMillisecondsOfSilence) {
-  KeyDecoder decoder;
-  decoder.feed("\x1b]0;ti", T0);
-  decoder.feed("tle", T0 + milliseconds(30));
-  EXPECT_EQ(decoder.deadline(), T0 + milliseconds(80));
-  decoder.expire(T0 + milliseconds(79));
-  EXPECT_FALSE(decoder.has_key());
-  decoder.expire(T0 + milliseconds(80));
-  EXPECT_FALSE(decoder.has_key());
-  EXPECT_EQ(decoder.deadline(), std::nullopt);
-  decoder.feed("a", T0 + milliseconds(300));
-  decoder.feed("\x1b", T0 + milliseconds(400));
-  decoder.expire(T0 + milliseconds(450));
-  EXPECT_EQ(drain(decoder), (std::vector{ch('a'), ESC}));
+// A terminal sends its strings whole and closed; a person's keys after an Esc
+// are never closed. So a string still open when its bytes stop coming, or cut
+// short by an ESC that is no ST, was typed: an Esc, then every key as typed.
+// Typed ahead, all the keys come in one read; typed by hand, 30 ms apart.
+TEST(KeyDecoder, AStringLeftOpenWasTypedAfterAnEsc) {
+  const std::vector<Case> cases = {
+      {"\x1bPHAR LAP\r", {ESC, ch('P'), ch('H'), ch('A'), ch('R'), ch(' '), ch('L'), ch('A'), ch('P'), ENTER}},
+      {"\x1bXAVIER\r", {ESC, ch('X'), ch('A'), ch('V'), ch('I'), ch('E'), ch('R'), ENTER}},
+      {"\x1b]2\r", {ESC, ch(']'), ch('2'), ENTER}},
+      {"\x1b^\xc3\xa9\x7f", {ESC, ch('^'), code(130), BACKSPACE}},
+      {"\x1b_\xc3", {ESC, ch('_'), OTHER}},           // a character left unfinished too
+      {"\x1bPAB\x1b", {ESC, ch('P'), ch('A'), ch('B'), ESC}},
+      {"\x1bPAB\x1b[D\r", {ESC, ch('P'), ch('A'), ch('B'), LEFT, ENTER}},
+      {"\x1b]0;\x1b[\x1b[D", {ESC, ch(']'), ch('0'), ch(';'), OTHER, LEFT}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.keys) << "typed ahead: " << printable(c.bytes);
+    KeyDecoder decoder;
+    KeyTime now = T0;
+    for (const char byte : c.bytes) {
+      decoder.feed({&byte, 1}, now);
+      now += milliseconds(30);
+      decoder.expire(now - milliseconds(1));
+    }
+    decoder.expire(now + ESC_TIMEOUT);
+    EXPECT_EQ(drain(decoder), c.keys) << "typed by hand: " << printable(c.bytes);
+  }
 }
 
 TEST(KeyDecoder, CharactersNeedNoTimeout) {
@@ -392,7 +446,7 @@ TEST(KeyDecoder, EndOfInputEndsWhatIsPending) {
   for (const Case& c : std::vector<Case>{{"\x1b", {ESC}},
                                          {"\x1b[2", {OTHER}},
                                          {"\xe2\x95", {OTHER}},
-                                         {"\x1b]0;title", {}},
+                                         {"\x1b]0;", {ESC, ch(']'), ch('0'), ch(';')}},
                                          {"\x1b]", {OTHER}},
                                          {"\x1b[M !", {OTHER}}}) {
     KeyDecoder decoder;
@@ -437,6 +491,28 @@ TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
     const std::string echoed = "? " + std::string(c.line);
     EXPECT_EQ(console.screen.row_text(1), echoed + std::string(SCREEN_WIDTH - echoed.size(), ' '))
         << printable(c.bytes);
+  }
+}
+
+// Esc typed ahead to clear the answer, then the answer: nothing of it is lost,
+// whichever key follows the Esc.
+TEST(DecodedKeysAtAPrompt, AnEscTypedAheadKeepsTheKeysAfterIt) {
+  const struct {
+    std::string_view bytes;
+    std::string_view line;
+  } cases[] = {
+      {"\x1bPHAR LAP\r", "PHAR LAP"},
+      {"\x1bXAVIER\r", "XAVIER"},
+      {"\x1b]12\r", "]12"},
+      {"\x1b^A\r", "^A"},
+      {"\x1b_A\r", "_A"},
+  };
+  for (const auto& c : cases) {
+    Typist keys = typing(c.bytes);
+    QuietDisplay display;
+    InstantPause pause;
+    Console console(keys, display, pause);
+    EXPECT_EQ(input_text(console), c.line) << printable(c.bytes);
   }
 }
 

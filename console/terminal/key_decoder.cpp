@@ -90,14 +90,25 @@ KeyCode numbered_key(std::optional<int> n) {
   }
 }
 
+// A complete CSI sequence that a terminal sends on its own and no key does:
+// a focus report (CSI I, CSI O) or urxvt's mouse report (three numbers, M).
+bool is_report(std::string_view parameters, std::uint8_t final_byte) {
+  if ((final_byte == 'I' || final_byte == 'O') && parameters.empty()) return true;
+  if (final_byte != 'M' || !digits_and_semicolons(parameters)) return false;
+  int semicolons = 0;
+  for (const char c : parameters) semicolons += c == ';';
+  return semicolons == 2;
+}
+
 constexpr int PASTE_START = 200;
 constexpr int PASTE_END = 201;
 
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, KeyTime now) {
-  // The gap before this read may already have ended what was pending.
-  expire(now);
+  // The gap since the last read is no silence of itself: the program may not
+  // have been reading, and these bytes may have waited all through it. Only
+  // expire() says that the input was looked at and found empty.
   for (const char c : bytes) {
     add(static_cast<std::uint8_t>(c));
     last_byte_ = now;
@@ -132,6 +143,7 @@ void KeyDecoder::add(std::uint8_t byte) {
     case State::ss3: in_ss3(byte); break;
     case State::utf8: in_utf8(byte); break;
     case State::control_string: in_control_string(byte); break;
+    case State::string_escape: in_string_escape(byte); break;
     case State::mouse: in_mouse(byte); break;
   }
 }
@@ -168,9 +180,13 @@ void KeyDecoder::in_escape(std::uint8_t byte) {
     state_ = State::meta_escape;
   } else if (opens_control_string(byte)) {
     state_ = State::control_string;
-    string_empty_ = true;
+    string_opener_ = byte;
+    string_.clear();
+    string_long_ = false;
+  } else if (cancels(byte)) {
+    to_ground();
   } else if (byte == '\\') {
-    // ST, whether it ends a control string or comes alone: no key either way.
+    // ST where no string began: no key.
     to_ground();
   } else if (byte >= 0x80) {
     alt_ = true;
@@ -232,8 +248,13 @@ void KeyDecoder::cut_short(std::uint8_t byte) {
 void KeyDecoder::end_csi(std::uint8_t final_byte) {
   const std::string_view parameters{parameters_, parameter_count_};
   const bool private_marker = !parameters.empty() && parameters[0] >= '<';
+  if (private_marker || is_report(parameters, final_byte)) {
+    // A terminal's report, which no key sends: no key press either.
+    to_ground();
+    return;
+  }
   KeyCode key = KeyCode::other;
-  if (overlong_ || private_marker || (intermediate_count_ > 0 && final_byte != '$')) {
+  if (overlong_ || (intermediate_count_ > 0 && final_byte != '$')) {
     key = KeyCode::other;
   } else if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
     // An X10 mouse report: button, column and row follow as three raw bytes.
@@ -345,12 +366,46 @@ void KeyDecoder::in_control_string(std::uint8_t byte) {
   if (byte == BEL || cancels(byte)) {
     to_ground();
   } else if (byte == ESC) {
-    // The string ends here; ESC \ is its ST, anything else a new sequence.
-    state_ = State::escape;
+    // ESC \ is the string's ST; anything else shows it was typed.
+    state_ = State::string_escape;
+  } else if (!string_long_) {
+    // The content, UTF-8 or not, is kept as bytes: a continuation byte such
+    // as 0x9c (the 8-bit ST) belongs to a character of the text.
+    string_.push_back(static_cast<char>(byte));
+    if (string_.size() > MAX_TYPED_STRING) {
+      string_long_ = true;
+      string_.clear();
+    }
+  }
+}
+
+void KeyDecoder::in_string_escape(std::uint8_t byte) {
+  if (byte == '\\') {
+    to_ground();  // closed: a terminal's string, skipped
+    return;
+  }
+  end_open_string();
+  add(ESC);
+  add(byte);
+}
+
+void KeyDecoder::end_open_string() {
+  if (string_long_) {
+    // Longer than anyone types between an Esc and a pause: a terminal's,
+    // cut off.
+    to_ground();
+  } else if (string_.empty()) {
+    // Nothing came after the ESC ] (or P, _, ^, X): Alt with the key.
+    deliver_special(KeyCode::other);
+    to_ground();
   } else {
-    // The string's content, UTF-8 or not, is never looked at: a continuation
-    // byte such as 0x9c (the 8-bit ST) belongs to a character of the text.
-    string_empty_ = false;
+    // Typed: an Esc, then each key as it would have come without the Esc.
+    const std::string typed = std::move(string_);
+    string_.clear();
+    to_ground();
+    deliver(Keystroke::character(KEY_ESC));
+    add(string_opener_);
+    for (const char c : typed) add(static_cast<std::uint8_t>(c));
   }
 }
 
@@ -362,8 +417,7 @@ void KeyDecoder::in_mouse(std::uint8_t byte) {
   } else if (cancels(byte)) {
     to_ground();
   } else if (--mouse_bytes_left_ == 0) {
-    deliver_special(KeyCode::other);
-    to_ground();
+    to_ground();  // a report, not a key
   }
 }
 
@@ -381,10 +435,15 @@ void KeyDecoder::flush() {
     case State::utf8:
     case State::mouse: deliver_special(KeyCode::other); break;
     case State::control_string:
-      // Nothing came after the ESC ] (or P, _, ^, X): that was Alt with the
-      // key, not the start of a string.
-      if (string_empty_) deliver_special(KeyCode::other);
-      break;
+      end_open_string();
+      // What was typed may end inside a character.
+      if (state_ != State::ground) flush();
+      return;
+    case State::string_escape:
+      end_open_string();
+      add(ESC);
+      flush();
+      return;
   }
   to_ground();
 }

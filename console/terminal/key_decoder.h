@@ -1,8 +1,10 @@
 // KeyDecoder: the bytes a terminal sends for its keys, turned into keystrokes.
 //
 // The decoder never reads a clock or a descriptor: it is given each read's
-// bytes with the time they arrived, and told when time has passed, so the Esc
-// timeout is a matter of arithmetic on the times it was given.
+// bytes with the time they were read, and told when the input was looked at
+// and found empty, so the Esc timeout is a matter of arithmetic on the times
+// it was given. Only such a look counts as silence: while the program pauses
+// or draws, the rest of a sequence may be waiting unread.
 //
 //   bytes                                   keystroke
 //   32-126                                  that character
@@ -18,12 +20,14 @@
 //                                           them arrives as typed characters
 //   ESC ] ..., ESC P ..., ESC _ ...,        nothing: a control string (OSC, DCS,
 //   ESC ^ ..., ESC X ...                    APC, PM, SOS), such as a terminal's
-//                                           answer to a query, skipped whatever
-//                                           its length up to BEL or ST (ESC \)
+//     closed by BEL or ST (ESC \)           answer to a query, skipped whatever
+//                                           its length
+//   the same, never closed                  Esc, then the keys its bytes make
 //   ESC \                                   nothing, also where no string began
-//   ESC [ M and three bytes                 one key without a character: an X10
-//                                           mouse report (SGR and urxvt reports
-//                                           are CSI sequences, one key each)
+//   ESC [ < ... M, ESC [ ? ... c and any    nothing: a report (mouse, device
+//   CSI with a private marker; ESC [ I,     attributes, a mode, focus) that no
+//   ESC [ O; ESC [ n ; n ; n M              key sends
+//   ESC [ M and three bytes                 nothing: an X10 mouse report
 //   ESC followed by a key                   one key without a character (Alt+key)
 //   ESC ESC [ ..., ESC ESC O ...            the key of the sequence (rxvt's Alt)
 //   a UTF-8 character                       its code page 437 code, or a key
@@ -37,14 +41,16 @@
 // short is then decoded afresh. So every key the user presses gives exactly one
 // keystroke, whatever the terminal sends for it, and no input can stall it.
 //
-// What the terminal sends on its own account gives none. A control string
-// ends where a terminal's own parser would end it: at BEL or ST, at CAN or
-// SUB, or at an ESC that begins something else. Like any unfinished sequence
-// it also ends after 50 ms of silence, so a string that never ends cannot eat
-// the keys typed after it; if nothing came after its ESC ] (or P, _, ^, X),
-// that was Alt with the key, one keystroke without a character. CAN or SUB
-// inside any sequence abandons it, as it does for a terminal: no keystroke,
-// none for the CAN or SUB either. 8-bit C1 controls are not recognised: the
+// What the terminal sends on its own account gives none. A terminal sends
+// its control strings whole and closes them (BEL or ST); a person who types
+// Esc and then P, X, ], ^ or _ never does, and ends with Enter. So a string
+// still open after 50 ms of silence, or cut short by an ESC that is no ST, was
+// typed: it gives an Esc, then the keys its bytes make, the P (or X, ...)
+// included. One that nothing followed was Alt with the key, one keystroke
+// without a character. A string longer than anyone types (1 KB) is a
+// terminal's whatever becomes of it, skipped, so a never-ending one costs no
+// memory. CAN or SUB, inside a sequence or straight after its ESC, abandons
+// it, as it does for a terminal: no keystroke, none for the CAN or SUB either. 8-bit C1 controls are not recognised: the
 // input is UTF-8, in which bytes 0x80-0x9f only continue characters, and a
 // terminal sends C1 controls only to a program that asks for them.
 #pragma once
@@ -53,6 +59,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -69,10 +76,10 @@ inline constexpr std::chrono::milliseconds ESC_TIMEOUT{50};
 
 class KeyDecoder {
  public:
-  // The bytes of one read, which arrived at `now`.
+  // The bytes of one read, made at `now`.
   void feed(std::string_view bytes, KeyTime now);
-  // Time has reached `now`: a sequence silent for ESC_TIMEOUT since its last
-  // byte ends as it stands.
+  // The input was looked at, at `now` or later, and held nothing: a sequence
+  // silent for ESC_TIMEOUT since its last byte ends as it stands.
   void expire(KeyTime now);
   // No byte will ever come again: whatever is pending ends as it stands.
   void finish();
@@ -93,6 +100,7 @@ class KeyDecoder {
     ss3,             // ESC O seen
     utf8,            // inside a multi-byte character
     control_string,  // ESC ], P, _, ^ or X seen: inside a control string
+    string_escape,   // an ESC inside a control string: ST, or it was typed
     mouse,           // ESC [ M seen: inside an X10 mouse report
   };
 
@@ -105,6 +113,9 @@ class KeyDecoder {
   void in_ss3(std::uint8_t byte);
   void in_utf8(std::uint8_t byte);
   void in_control_string(std::uint8_t byte);
+  void in_string_escape(std::uint8_t byte);
+  // A control string that was never closed ends: its keys, if it was typed.
+  void end_open_string();
   void in_mouse(std::uint8_t byte);
   void start_utf8(std::uint8_t lead);
   void end_csi(std::uint8_t final_byte);
@@ -131,8 +142,12 @@ class KeyDecoder {
   std::size_t intermediate_count_ = 0;
   bool overlong_ = false;
 
-  // A control string is skipped, never kept: only whether it has content.
-  bool string_empty_ = true;
+  // The control string's bytes, in case it turns out to have been typed; past
+  // this many it is a terminal's, however it ends, and is no longer kept.
+  static constexpr std::size_t MAX_TYPED_STRING = 1024;
+  std::string string_;
+  std::uint8_t string_opener_ = 0;
+  bool string_long_ = false;
   int mouse_bytes_left_ = 0;
 
   // The character being collected from UTF-8.
