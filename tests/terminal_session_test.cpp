@@ -421,6 +421,21 @@ TEST(ProgramOnTerminal, TypedKeysAreEditedOnTheLine) {
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
 }
 
+// A session typed ahead through a pipe, longer than one read: the first read
+// ends inside Left's bytes, and the start-up pause lies between it and the
+// next. Left must still erase the X, and "D" be the date.
+TEST(ProgramOnTerminal, AKeyCutByAReadStaysOneKeyAcrossAPause) {
+  std::string session = "x\r" + std::string(4086, '\x7f') + "TRACKX\x1b[D\rD\r1\rZED\r1\r1\r1,0,0\rN\r";
+  ASSERT_EQ(session.substr(4094, 2), "\x1b[");  // the first read's last two bytes
+  ProgramOnTerminal program({.input_from_pipe = true});
+  program.type(session);
+  program.close_input();
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+  EXPECT_TRUE(program.shows_anywhere("AT        TRACK ON      D ")) << [&] { std::string t; for (int r = 1; r <= SCREEN_ROWS; ++r) t += program.terminal.row_text(r) + "\n"; return t; }();
+}
+
 TEST(ProgramOnTerminal, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
     ProgramOnTerminal program;
@@ -555,6 +570,29 @@ TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeAndTakesNoKeysUntilItIsLarg
   EXPECT_FALSE(program.shows_anywhere("Terminal too small"));
   program.type("x");
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+}
+
+// Keys typed between a shrink and the notice it brings were typed blind as
+// well: here they wait, unread, while the program is stopped.
+TEST(ProgramOnTerminal, KeysThatComeWithTheShrinkAreDroppedToo) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("x\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
+  kill(program.pid, SIGSTOP);
+  const auto stopped = program.wait_status(WUNTRACED);
+  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  program.resize(20, 60);
+  program.type("BLIND\r");
+  kill(program.pid, SIGCONT);
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  ASSERT_TRUE(program.input_taken());
+  program.resize(SCREEN_ROWS, SCREEN_WIDTH);
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
+  program.type("SEEN\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
+  EXPECT_TRUE(program.shows_anywhere("NAME OF TRACK     ? SEEN"));
+  EXPECT_FALSE(program.shows_anywhere("BLIND"));
 }
 
 TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {

@@ -21,12 +21,17 @@ int timeout_until(std::optional<KeyTime> deadline) {
 }  // namespace
 
 std::optional<Keystroke> TerminalKeys::poll() {
-  if (!decoder_.has_key() && !ended_) {
-    pollfd input{session_.input_fd(), POLLIN, 0};
-    if (::poll(&input, 1, 0) > 0) read_input();
-    decoder_.expire(KeyClock::now());
-  }
+  if (!decoder_.has_key() && !ended_ && input_ready()) read_input(display_.notice_shown());
   return decoder_.take();
+}
+
+bool TerminalKeys::input_ready() {
+  // The time before the look: whatever came before it, the look sees.
+  const KeyTime now = KeyClock::now();
+  pollfd input{session_.input_fd(), POLLIN, 0};
+  const int ready = ::poll(&input, 1, 0);
+  if (ready == 0) decoder_.expire(now);
+  return ready > 0;
 }
 
 Keystroke TerminalKeys::wait() {
@@ -40,22 +45,29 @@ Keystroke TerminalKeys::wait() {
       decoder_.finish();
       continue;
     }
-    // The input before the redraw: what came with the resize that brings the
-    // grid back was typed before the user could see the grid. POLLHUP and
-    // POLLERR count too: the read then tells the end of the input.
-    if (fds[0].revents != 0) read_input();
+    // What came with a resize was typed before the user could see the screen
+    // it brings, notice or grid: blind, if either side of the redraw shows the
+    // notice. POLLHUP and POLLERR count too: the read then tells the end of
+    // the input.
+    bool blind = display_.notice_shown();
     if (fds[1].revents != 0) {
       session_.drain_wake_fd();
       display_.refresh();
+      blind = blind || display_.notice_shown();
     }
-    decoder_.expire(KeyClock::now());
+    if (fds[0].revents != 0) {
+      read_input(blind);
+    } else if (decoder_.deadline()) {
+      // Time spent redrawing is no silence until the input has been seen empty.
+      input_ready();
+    }
   }
 }
 
-void TerminalKeys::read_input() {
+void TerminalKeys::read_input(bool blind) {
   char bytes[4096];
   const ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
-  if (n > 0 && display_.notice_shown()) {
+  if (n > 0 && blind) {
     decoder_ = KeyDecoder{};
   } else if (n > 0) {
     decoder_.feed({bytes, static_cast<std::size_t>(n)}, KeyClock::now());

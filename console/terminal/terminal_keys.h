@@ -6,7 +6,11 @@
 //
 // Whatever is read while the display shows its "too small" notice in place of
 // the grid was typed blind, keys typed ahead included: it is dropped, with any
-// sequence the decoder had begun, and the program goes on waiting. Ctrl+C,
+// sequence the decoder had begun, and the program goes on waiting. So is what
+// is read together with the resize that puts the notice up or takes it down.
+//
+// The Esc timeout counts only silence that was seen: a sequence is given up
+// when a look at the input, made after its deadline, finds nothing more. Ctrl+C,
 // Ctrl+\ and Ctrl+Z are the terminal's signals, never read, so they still work.
 #pragma once
 
@@ -31,7 +35,10 @@ class TerminalKeys : public KeystrokeSource {
 
  private:
   // One read of whatever the input holds, decoded unless it was typed blind.
-  void read_input();
+  void read_input(bool blind);
+  // Looks at the input without waiting: whether a read would find something.
+  // If it holds nothing, the decoder is told that it was silent until now.
+  bool input_ready();
 
   TerminalSession& session_;
   TerminalDisplay& display_;
