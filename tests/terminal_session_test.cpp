@@ -127,7 +127,7 @@ class ProgramOnTerminal {
       waitpid(pid, nullptr, 0);
     }
     if (input_ != master_) close(input_);
-    if (output_ != master_) close(output_);
+    if (output_ != master_ && output_ >= 0) close(output_);
     if (errors_ >= 0) close(errors_);
     if (master_ >= 0) close(master_);
     close(slave_);
@@ -144,6 +144,23 @@ class ProgramOnTerminal {
   void close_input() {
     close(input_);
     input_ = master_;
+  }
+
+  // Stops reading the screen's pipe, as a `tee` that died.
+  void close_output_pipe() {
+    if (output_ != master_) close(output_);
+    output_ = -1;
+  }
+  // Feeds the emulator what the program wrote to the terminal itself while
+  // its screen went through a pipe.
+  void show_terminal_output() {
+    pollfd terminal_side{master_, POLLIN, 0};
+    char bytes[4096];
+    while (poll(&terminal_side, 1, 0) > 0) {
+      const ssize_t n = read(master_, bytes, sizeof bytes);
+      if (n <= 0) break;
+      terminal.feed({bytes, static_cast<std::size_t>(n)});
+    }
   }
 
   // Closes the terminal's far side, as when a terminal window is closed.
@@ -609,6 +626,43 @@ TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
   EXPECT_TRUE(same_settings(program.settings(), program.original));
   EXPECT_EQ(program.terminal.cursor_row(), 3);
   EXPECT_EQ(program.terminal.cursor_column(), 1);
+}
+
+// handicap | tee log, then Ctrl+C or Ctrl+\: tee dies of the same key, and
+// the closing bytes it would have passed on must reach the terminal anyway.
+// The same when the reader went away first (handicap | head -c 10): the next
+// frame ends the program by SIGPIPE, with no message.
+TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASignal) {
+  const struct {
+    const char* what;
+    std::string_view keys;  // none: a resize, whose redraw meets the closed pipe
+    int signal_number;
+  } cases[] = {
+      {"Ctrl+C", "\x03", SIGINT},
+      {"Ctrl+\\", "\x1c", SIGQUIT},
+      {"a redraw into the closed pipe", "", SIGPIPE},
+  };
+  for (const auto& c : cases) {
+    ProgramOnTerminal program({.output_to_pipe = true, .errors_to_pipe = true});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << c.what;
+    ASSERT_FALSE(program.terminal.cursor_visible());
+    program.close_output_pipe();
+    if (c.keys.empty()) {
+      program.resize(SCREEN_ROWS, SCREEN_WIDTH + 1);
+    } else {
+      program.type(c.keys);
+    }
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << c.what << ": the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << c.what << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), "") << c.what;
+    program.show_terminal_output();
+    EXPECT_TRUE(program.terminal.cursor_visible()) << c.what;
+    program.terminal.take_answers();
+    program.terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
+    EXPECT_EQ(program.terminal.take_answers(), "\x1b[?7;1$y") << c.what;
+    EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.what;
+  }
 }
 
 // Output through a pipe (handicap | tee log): the size is the keyboard's terminal's.

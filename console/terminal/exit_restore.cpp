@@ -36,6 +36,7 @@ struct Record {
   std::atomic<bool> resized{false};
   std::atomic<bool> cursor_mid_line{false};  // set by the program after every frame
   int output_fd = -1;
+  int terminal_fd = -1;  // the keyboard's terminal, when the output is not it
   int wake_fd = -1;
   const char* end_bytes = nullptr;
   std::size_t end_size = 0;
@@ -51,6 +52,7 @@ struct Record {
     resized = false;
     cursor_mid_line = false;
     output_fd = -1;
+    terminal_fd = -1;
     wake_fd = -1;
     end_bytes = nullptr;
     end_size = 0;
@@ -90,28 +92,45 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// Async-signal-safe. Gives up at the first error other than an interruption.
-void write_all(const char* p, std::size_t left) {
+// Async-signal-safe. Gives up at the first error other than an interruption,
+// and tells whether all was written.
+bool write_all(int fd, const char* p, std::size_t left) {
   while (p != nullptr && left > 0) {
-    const ssize_t n = ::write(record.output_fd, p, left);
+    const ssize_t n = ::write(fd, p, left);
     if (n > 0) {
       p += n;
       left -= static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      break;
+      return false;
     }
   }
+  return true;
 }
+
+// Whose closing bytes reach the terminal when the output is a pipe.
+enum class Relay {
+  trusted,    // the program at the other end passes them on, if they got there
+  uncertain,  // it may be dying of the same signal (Ctrl+C reaches the whole job)
+};
 
 // Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
 // terminal may be gone, and there is nobody left to tell.
-void put_terminal_back(int when) {
-  write_all(record.end_bytes, record.end_size);
+void put_terminal_back(int when, Relay relay) {
+  const bool written = write_all(record.output_fd, record.end_bytes, record.end_size);
   // After the closing bytes, so that a scroll the LF makes on the bottom row
   // brings in a row of the terminal's own colours.
-  if (record.end_bytes != nullptr && record.cursor_mid_line) write_all(LINE_END.data(), LINE_END.size());
+  if (record.end_bytes != nullptr && record.cursor_mid_line) {
+    write_all(record.output_fd, LINE_END.data(), LINE_END.size());
+  }
+  // With the screen piped (handicap | tee log), the terminal the user types
+  // in gets the closing bytes straight as well, unless the pipe took them
+  // from a reader that stays to pass them on: sent twice they do no harm, but
+  // sent straight while the reader still copies a frame they could land in it.
+  if (record.terminal_fd >= 0 && (relay == Relay::uncertain || !written)) {
+    write_all(record.terminal_fd, record.end_bytes, record.end_size);
+  }
   if (record.settings_fd >= 0) {
     while (tcsetattr(record.settings_fd, when, &record.settings) != 0 && errno == EINTR) {
     }
@@ -124,7 +143,7 @@ void restore_once() {
   const SignalsHeld held;
   if (record.restored) return;
   record.restored = 1;
-  put_terminal_back(TCSADRAIN);
+  put_terminal_back(TCSADRAIN, Relay::trusted);
 }
 
 void take_default_action(int signal_number) {
@@ -143,7 +162,7 @@ extern "C" void on_ending_signal(int signal_number) {
   // TCSANOW: a handler must never wait on output that may not drain.
   if (!record.restored) {
     record.restored = 1;
-    put_terminal_back(TCSANOW);
+    put_terminal_back(TCSANOW, Relay::uncertain);
   }
   take_default_action(signal_number);
 }
@@ -172,7 +191,7 @@ void wake(int signal_number) {
 
 extern "C" void on_stop_signal(int signal_number) {
   const int saved_errno = errno;
-  if (!record.restored) put_terminal_back(TCSANOW);
+  if (!record.restored) put_terminal_back(TCSANOW, Relay::uncertain);
   take_default_action(signal_number);  // the program stops here
   // Going on again. In an orphaned process group (the program started as a
   // session leader) the kernel drops the stop and we get here at once, with
@@ -215,6 +234,7 @@ ExitRestore::ExitRestore(const Options& options) {
   record.clear();
   record.active = 1;
   record.output_fd = options.output_fd;
+  record.terminal_fd = options.terminal_fd;
   record.wake_fd = options.wake_fd;
 
   auto install = [this](int signal_number, const struct sigaction& action) {

@@ -1,7 +1,10 @@
 // ExitRestore: the one restore of the terminal that every way out goes through, and the signal handlers that call it.
 //
 // The ways out are the normal end, an exception, std::terminate, and the
-// signals that end or stop the program.
+// signals that end or stop the program. When the output is a pipe to a
+// program that writes to the terminal (handicap | tee log), the closing bytes
+// also go straight to the terminal on a way out by a signal, which may end
+// that program too, and whenever the pipe refused them.
 //
 // What must be undone is registered right where the change is made: the saved
 // terminal settings before raw mode is entered, the closing bytes before the
@@ -39,6 +42,9 @@ class ExitRestore {
   // non-blocking pipe, one byte for every SIGCONT and SIGWINCH.
   struct Options {
     int output_fd = 1;
+    // The terminal to give the closing bytes to as well when the output is
+    // not a terminal; -1 for none.
+    int terminal_fd = -1;
     int wake_fd = -1;
     bool job_control = false;  // handle SIGTSTP and SIGCONT
     bool resize = false;       // handle SIGWINCH

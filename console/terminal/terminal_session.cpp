@@ -57,6 +57,16 @@ int own_descriptor(int fd) {
   return own;
 }
 
+// The keyboard's terminal, to give the closing bytes to when the output goes
+// elsewhere: only if the descriptor is open for writing, as a shell opens it.
+int closing_terminal(int input_fd, bool input_is_terminal, bool output_is_terminal) {
+  if (output_is_terminal || !input_is_terminal) return -1;
+  const int flags = fcntl(input_fd, F_GETFL);
+  if (flags < 0) return -1;
+  const int access = flags & O_ACCMODE;
+  return access == O_RDWR || access == O_WRONLY ? input_fd : -1;
+}
+
 }  // namespace
 
 TerminalSession::WakePipe::WakePipe() {
@@ -85,6 +95,7 @@ TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes,
       end_bytes_(std::move(end_bytes)) {
   exit_.emplace(ExitRestore::Options{
       .output_fd = output_fd_,
+      .terminal_fd = closing_terminal(input_fd_, input_is_terminal_, output_is_terminal_),
       .wake_fd = wake_.write_fd,
       .job_control = input_is_terminal_ || output_is_terminal_,
       .resize = size_fd_ >= 0,

@@ -7,8 +7,9 @@
 // is used.
 //
 // Input that is not a terminal (a file or a pipe) gets no terminal calls at
-// all; output that is not a terminal still receives every byte, and the size
-// is then the input terminal's (handicap | tee log).
+// all; output that is not a terminal still receives every byte, the size is
+// then the input terminal's (handicap | tee log), and that terminal gets the
+// closing bytes too when the pipe may not pass them on (see ExitRestore).
 //
 // A terminal that hung up (its window closed, with SIGHUP ignored) took the
 // keyboard with it: every call that finds it so throws console::InputEnded,
