@@ -3,7 +3,8 @@
 // Every run ends with the last frame shown. Command line arguments are not used.
 //
 // Exit status: 0 after the user's "N", 1 after a run-time error report,
-// 2 when the keyboard input ended (a hang-up included), 3 when the terminal
+// 2 when the keyboard input ended (a hang-up included, when SIGHUP is
+// ignored; otherwise SIGHUP ends it), 3 when the terminal
 // failed or cannot serve: a closed standard descriptor, TERM=dumb (the reason
 // goes to stderr). A signal ends the program with that signal's status; in
 // the Windows console, Ctrl+C, Ctrl+Break and closing the window end it with
