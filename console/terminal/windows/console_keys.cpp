@@ -2,16 +2,10 @@
 // waiting for keys.
 #include "console/terminal/windows/console_keys.h"
 
-#include <algorithm>
-
 namespace console::terminal {
 namespace {
 
 using std::chrono::milliseconds;
-
-// How long a wait on a pipe sleeps between looks, while a timeout runs: an
-// anonymous pipe cannot be waited on with one.
-constexpr milliseconds PIPE_LOOK{10};
 
 DWORD to_wait(std::optional<milliseconds> timeout) {
   return timeout ? static_cast<DWORD>(timeout->count()) : INFINITE;
@@ -47,31 +41,14 @@ static_assert(control_key::RIGHT_ALT == RIGHT_ALT_PRESSED && control_key::LEFT_A
 
 std::optional<Keystroke> ConsoleKeys::poll() {
   if (keys_.empty() && !ended_) read_input(milliseconds{0});
-  if (display_.notice_shown()) keys_.clear();
-  if (keys_.empty()) return std::nullopt;
-  const Keystroke key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.take(display_.notice_shown());
 }
 
 Keystroke ConsoleKeys::wait() {
   for (;;) {
-    if (display_.notice_shown()) {
-      keys_.clear();
-    } else if (!keys_.empty()) {
-      const Keystroke key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (auto key = keys_.take(display_.notice_shown())) return *key;
     if (ended_) throw InputEnded();
-    std::optional<milliseconds> timeout;
-    if (display_.notice_shown()) timeout = NOTICE_SIZE_CHECK;
-    if (const auto deadline = decoder_.deadline()) {
-      // Rounded up, so that the wait never ends just short of it and spins.
-      const auto left = std::max(milliseconds{0}, std::chrono::ceil<milliseconds>(*deadline - KeyClock::now()));
-      timeout = timeout ? std::min(*timeout, left) : left;
-    }
-    read_input(timeout);
+    read_input(input_wait(display_.notice_shown(), decoder_.deadline(), KeyClock::now()));
     display_.check_size();
   }
 }
@@ -81,7 +58,6 @@ void ConsoleKeys::read_input(std::optional<milliseconds> timeout) {
     read_console(to_wait(timeout));
   } else {
     read_bytes(timeout);
-    decoder_.expire(KeyClock::now());
     take_decoded();
   }
 }
@@ -111,50 +87,62 @@ void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout) {
   if (session_.input_kind() == InputKind::pipe && !pipe_ready(timeout)) return;
   char bytes[4096];
   DWORD count = 0;
+  const KeyTime start = KeyClock::now();
   if (!ReadFile(session_.input(), bytes, sizeof bytes, &count, nullptr) || count == 0) {
     end_of_input();  // the end of the file, or a pipe whose writer has gone
     return;
   }
+  const KeyTime now = KeyClock::now();
   if (display_.notice_shown()) {
     // Typed blind: not even the start of a key sequence is kept.
     decoder_ = KeyDecoder{};
     return;
   }
-  decoder_.feed({bytes, count}, KeyClock::now());
+  // A pipe that cannot be looked into shows silence only by a read that
+  // waited through the deadline.
+  if (!peekable_) {
+    if (const auto seen = silence_seen_by_read(start, now, decoder_.deadline())) decoder_.expire(*seen);
+  }
+  decoder_.feed({bytes, count}, now);
 }
 
 bool ConsoleKeys::pipe_ready(std::optional<milliseconds> timeout) {
-  const auto until = KeyClock::now() + timeout.value_or(milliseconds{0});
-  while (peekable_) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(session_.input(), nullptr, 0, nullptr, &available, nullptr)) {
-      // A pipe whose writer has gone says so here: the end of the input.
-      if (GetLastError() == ERROR_BROKEN_PIPE) {
-        end_of_input();
+  PipeWait wait(timeout, KeyClock::now());
+  for (;;) {
+    // The time before the look: whatever came before it, the look sees.
+    const KeyTime now = KeyClock::now();
+    const PipeWait::Step step = wait.after(look_into_pipe(), now);
+    switch (step) {
+      case PipeWait::Step::read: return true;
+      case PipeWait::Step::end: end_of_input(); return false;
+      case PipeWait::Step::give_up:
+        // Seen empty past the deadline, if one has come: silence.
+        if (peekable_) decoder_.expire(now);
         return false;
-      }
-      // A pipe that cannot be looked into (wine's, for one) is read as its
-      // bytes come: a wait with a timeout then lasts until bytes come.
-      peekable_ = false;
-      break;
+      case PipeWait::Step::sleep: Sleep(static_cast<DWORD>(wait.sleep_time().count())); break;
     }
-    // Nothing there: without a timeout the read waits for it.
-    if (available > 0 || !timeout) return true;
-    const auto left = std::chrono::ceil<milliseconds>(until - KeyClock::now());
-    if (left.count() <= 0) return false;
-    Sleep(static_cast<DWORD>(std::min(left, PIPE_LOOK).count()));
   }
-  // Only a look that must not wait is left out.
-  return !(timeout && timeout->count() == 0);
+}
+
+PipeLook ConsoleKeys::look_into_pipe() {
+  if (!peekable_) return PipeLook::unpeekable;
+  DWORD available = 0;
+  if (PeekNamedPipe(session_.input(), nullptr, 0, nullptr, &available, nullptr)) {
+    return available > 0 ? PipeLook::bytes : PipeLook::empty;
+  }
+  // A pipe whose writer has gone says so here.
+  if (GetLastError() == ERROR_BROKEN_PIPE) return PipeLook::gone;
+  // A pipe that cannot be looked into (wine's, for one) is read as its
+  // bytes come, from now on.
+  peekable_ = false;
+  return PipeLook::unpeekable;
 }
 
 void ConsoleKeys::take_decoded() {
   while (const auto key = decoder_.take()) add(*key);
 }
 
-void ConsoleKeys::add(const Keystroke& key) {
-  if (!display_.notice_shown()) keys_.push_back(key);
-}
+void ConsoleKeys::add(const Keystroke& key) { keys_.add(key, display_.notice_shown()); }
 
 void ConsoleKeys::end_of_input() {
   ended_ = true;

@@ -2,24 +2,22 @@
 // input is a pipe or a file, from its bytes through the same KeyDecoder as on
 // POSIX. Waiting is done in WaitForSingleObject on the console input, which
 // also brings the resize events that redraw the screen; keys that come while
-// the size notice stands are dropped, as they were typed blind.
+// the size notice stands are dropped, as they were typed blind. As on POSIX,
+// a sequence from a pipe is given up only when the pipe was seen empty after
+// its deadline. The decisions live in console_key_wait.h.
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <optional>
 
 #include "console/keyboard.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/windows/console_display.h"
 #include "console/terminal/windows/console_key_events.h"
+#include "console/terminal/windows/console_key_wait.h"
 #include "console/terminal/windows/console_session.h"
 
 namespace console::terminal {
-
-// How often the window's size is looked at while the notice stands: a
-// console reports a change of its buffer, not of its window's height.
-inline constexpr std::chrono::milliseconds NOTICE_SIZE_CHECK{250};
 
 class ConsoleKeys : public KeystrokeSource {
  public:
@@ -40,6 +38,7 @@ class ConsoleKeys : public KeystrokeSource {
   // Whether a read of the pipe has bytes to take, waiting at most `timeout`
   // for them; true when a read is to wait for them itself.
   bool pipe_ready(std::optional<std::chrono::milliseconds> timeout);
+  PipeLook look_into_pipe();
   // The decoder's keys into the queue.
   void take_decoded();
   void add(const Keystroke& key);
@@ -49,7 +48,7 @@ class ConsoleKeys : public KeystrokeSource {
   ConsoleDisplay& display_;
   ConsoleKeyEvents key_events_;
   KeyDecoder decoder_;
-  std::deque<Keystroke> keys_;
+  SightedKeys keys_;
   bool ended_ = false;
   bool peekable_ = true;  // a pipe whose waiting bytes can be counted
 };

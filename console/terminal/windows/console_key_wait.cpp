@@ -1,0 +1,65 @@
+// How the Windows key source waits, and which keys it keeps.
+#include "console/terminal/windows/console_key_wait.h"
+
+#include <algorithm>
+
+namespace console::terminal {
+
+using std::chrono::milliseconds;
+
+std::optional<milliseconds> input_wait(bool notice_shown, std::optional<KeyTime> deadline, KeyTime now) {
+  std::optional<milliseconds> wait;
+  if (notice_shown) wait = NOTICE_SIZE_CHECK;
+  if (deadline) {
+    const auto left = std::max(milliseconds{0}, std::chrono::ceil<milliseconds>(*deadline - now));
+    wait = wait ? std::min(*wait, left) : left;
+  }
+  return wait;
+}
+
+PipeWait::PipeWait(std::optional<milliseconds> timeout, KeyTime start)
+    : timeout_(timeout), until_(start + timeout.value_or(milliseconds{0})) {}
+
+PipeWait::Step PipeWait::after(PipeLook look, KeyTime now) {
+  switch (look) {
+    case PipeLook::gone: return Step::end;
+    case PipeLook::bytes: return Step::read;
+    case PipeLook::unpeekable:
+      // The read waits for bytes itself, however long: only a look that must
+      // not wait at all is left out.
+      return timeout_ && timeout_->count() == 0 ? Step::give_up : Step::read;
+    case PipeLook::empty: break;
+  }
+  if (!timeout_) return Step::read;  // nothing there: the read waits for it
+  const auto left = std::chrono::ceil<milliseconds>(until_ - now);
+  if (left.count() <= 0) return Step::give_up;
+  sleep_ = std::min(left, PIPE_LOOK);
+  return Step::sleep;
+}
+
+std::optional<KeyTime> silence_seen_by_read(KeyTime start, KeyTime end, std::optional<KeyTime> deadline) {
+  // A read that lasted PIPE_LOOK or more waited: the input was empty from
+  // its start to just before its end.
+  if (!deadline || end - start < PIPE_LOOK) return std::nullopt;
+  const KeyTime seen = end - PIPE_LOOK;
+  if (seen < *deadline) return std::nullopt;
+  return seen;
+}
+
+void SightedKeys::add(const Keystroke& key, bool notice_shown) {
+  if (notice_shown) {
+    keys_.clear();
+  } else {
+    keys_.push_back(key);
+  }
+}
+
+std::optional<Keystroke> SightedKeys::take(bool notice_shown) {
+  if (notice_shown) keys_.clear();
+  if (keys_.empty()) return std::nullopt;
+  const Keystroke key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+}  // namespace console::terminal

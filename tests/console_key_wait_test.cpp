@@ -1,0 +1,115 @@
+// The Windows key source's decisions: how long it waits, how it waits on a pipe, and the keys it drops while the notice stands.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "console/terminal/windows/console_key_wait.h"
+#include "tests/support/keystrokes.h"
+
+namespace console::terminal {
+namespace {
+
+using std::chrono::milliseconds;
+using namespace testing::keys;
+
+constexpr KeyTime T0{};
+
+TEST(InputWait, TheShorterOfTheDecodersDeadlineAndTheNoticesSizeCheck) {
+  const struct {
+    bool notice_shown;
+    std::optional<KeyTime> deadline;
+    std::optional<milliseconds> wait;
+  } cases[] = {
+      {false, std::nullopt, std::nullopt},  // as long as it takes
+      {true, std::nullopt, NOTICE_SIZE_CHECK},
+      {false, T0 + milliseconds(30), milliseconds(30)},
+      {true, T0 + milliseconds(30), milliseconds(30)},
+      {true, T0 + milliseconds(400), NOTICE_SIZE_CHECK},
+      {false, T0 - milliseconds(5), milliseconds(0)},  // already past: a look, no wait
+      {false, T0 + std::chrono::microseconds(200), milliseconds(1)},  // rounded up, never short
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(input_wait(c.notice_shown, c.deadline, T0), c.wait)
+        << "notice " << c.notice_shown << ", deadline " << (c.deadline ? (*c.deadline - T0).count() : -1);
+  }
+}
+
+// The steps one wait takes, given what each look finds and when.
+std::vector<PipeWait::Step> steps(std::optional<milliseconds> timeout,
+                                  const std::vector<std::pair<PipeLook, milliseconds>>& looks) {
+  PipeWait wait(timeout, T0);
+  std::vector<PipeWait::Step> taken;
+  for (const auto& [look, at] : looks) taken.push_back(wait.after(look, T0 + at));
+  return taken;
+}
+
+TEST(PipeWait, LooksUntilBytesComeOrTheTimeoutRunsOut) {
+  using S = PipeWait::Step;
+  using L = PipeLook;
+  const milliseconds now{0};
+  EXPECT_EQ(steps(std::nullopt, {{L::empty, now}}), std::vector{S::read});  // the read itself waits
+  EXPECT_EQ(steps(std::nullopt, {{L::bytes, now}}), std::vector{S::read});
+  EXPECT_EQ(steps(milliseconds(0), {{L::empty, now}}), std::vector{S::give_up});
+  EXPECT_EQ(steps(milliseconds(0), {{L::bytes, now}}), std::vector{S::read});
+  EXPECT_EQ(steps(milliseconds(25), {{L::empty, now}, {L::empty, milliseconds(10)}, {L::bytes, milliseconds(20)}}),
+            (std::vector{S::sleep, S::sleep, S::read}));
+  EXPECT_EQ(steps(milliseconds(25), {{L::empty, now}, {L::empty, milliseconds(10)}, {L::empty, milliseconds(25)}}),
+            (std::vector{S::sleep, S::sleep, S::give_up}));
+  EXPECT_EQ(steps(milliseconds(25), {{L::gone, now}}), std::vector{S::end});
+  EXPECT_EQ(steps(std::nullopt, {{L::gone, now}}), std::vector{S::end});
+}
+
+TEST(PipeWait, SleepsNoLongerThanALookNorPastTheTimeout) {
+  PipeWait wait(milliseconds(25), T0);
+  ASSERT_EQ(wait.after(PipeLook::empty, T0), PipeWait::Step::sleep);
+  EXPECT_EQ(wait.sleep_time(), PIPE_LOOK);
+  ASSERT_EQ(wait.after(PipeLook::empty, T0 + milliseconds(21)), PipeWait::Step::sleep);
+  EXPECT_EQ(wait.sleep_time(), milliseconds(4));
+}
+
+// A pipe that cannot be looked into is read as its bytes come: any wait but
+// one that must not wait at all becomes the read's own.
+TEST(PipeWait, APipeThatCannotBeLookedIntoIsReadUnlessTheLookMustNotWait) {
+  EXPECT_EQ(steps(std::nullopt, {{PipeLook::unpeekable, milliseconds(0)}}), std::vector{PipeWait::Step::read});
+  EXPECT_EQ(steps(milliseconds(30), {{PipeLook::unpeekable, milliseconds(0)}}), std::vector{PipeWait::Step::read});
+  EXPECT_EQ(steps(milliseconds(0), {{PipeLook::unpeekable, milliseconds(0)}}), std::vector{PipeWait::Step::give_up});
+}
+
+TEST(SilenceSeenByRead, OnlyAReadThatWaitedThroughTheDeadlineSawSilence) {
+  const KeyTime deadline = T0 + milliseconds(50);
+  const struct {
+    milliseconds start, end;
+    std::optional<KeyTime> seen;
+  } cases[] = {
+      {milliseconds(0), milliseconds(200), T0 + milliseconds(190)},  // waited through it
+      {milliseconds(0), milliseconds(60), T0 + milliseconds(50)},
+      {milliseconds(0), milliseconds(55), std::nullopt},    // the bytes may have come at 46 ms
+      {milliseconds(900), milliseconds(900), std::nullopt},  // bytes were waiting: no wait at all
+      {milliseconds(900), milliseconds(905), std::nullopt},
+      {milliseconds(900), milliseconds(950), T0 + milliseconds(940)},  // began past it, and waited
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(silence_seen_by_read(T0 + c.start, T0 + c.end, deadline), c.seen) << c.start.count() << "-" << c.end.count();
+  }
+  EXPECT_EQ(silence_seen_by_read(T0, T0 + milliseconds(500), std::nullopt), std::nullopt);  // nothing pending
+}
+
+TEST(SightedKeys, KeysReadOrWaitingWhileTheNoticeStandsAreDropped) {
+  SightedKeys keys;
+  keys.add(ch('a'), false);
+  keys.add(ch('b'), false);
+  EXPECT_EQ(keys.take(false), ch('a'));
+  EXPECT_EQ(keys.take(true), std::nullopt) << "b waited through the notice";
+  EXPECT_EQ(keys.take(false), std::nullopt);
+  keys.add(ch('c'), true);
+  EXPECT_EQ(keys.take(false), std::nullopt) << "c came while the notice stood";
+  keys.add(ch('d'), false);
+  keys.add(ENTER, false);
+  EXPECT_EQ(keys.take(false), ch('d'));
+  EXPECT_EQ(keys.take(false), ENTER);
+  EXPECT_TRUE(keys.empty());
+}
+
+}  // namespace
+}  // namespace console::terminal
