@@ -494,6 +494,21 @@ TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
   }
 }
 
+// A terminal's reports at the title screen: the key it waits for is the one
+// typed after them.
+TEST(DecodedKeysAtAPrompt, TerminalReportsAreNoKeyAtTheTitle) {
+  const std::string reports = "\x1b[I\x1b[?64;1;2c\x1b[<0;10;5M\x1b[<0;10;5m\x1b[M !!\x1b]11;rgb:0/0/0\x07";
+  for (const bool key_after : {false, true}) {
+    Typist keys = typing(reports + (key_after ? "x" : ""));
+    WatchingDisplay display;
+    InstantPause pause;
+    Console console(keys, display, pause);
+    EXPECT_THROW(handicapper::run_program(console), InputEnded);
+    display.present(console.screen);
+    EXPECT_EQ(display.ever_showed("HIT <ENTER> TO START"), key_after) << "key after the reports: " << key_after;
+  }
+}
+
 // Esc typed ahead to clear the answer, then the answer: nothing of it is lost,
 // whichever key follows the Esc.
 TEST(DecodedKeysAtAPrompt, AnEscTypedAheadKeepsTheKeysAfterIt) {
