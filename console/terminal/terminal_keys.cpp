@@ -52,7 +52,7 @@ Keystroke TerminalKeys::wait() {
     bool blind = display_.notice_shown();
     if (fds[1].revents != 0) {
       session_.drain_wake_fd();
-      display_.refresh();
+      catch_up_.refresh();
       blind = blind || display_.notice_shown();
     }
     if (fds[0].revents != 0) {

@@ -49,7 +49,8 @@ Keystroke ConsoleKeys::wait() {
     if (auto key = keys_.take(display_.notice_shown())) return *key;
     if (ended_) throw InputEnded();
     read_input(input_wait(display_.notice_shown(), decoder_.deadline(), KeyClock::now()));
-    display_.check_size();
+    // While the notice stands: the grid again once the window has changed.
+    if (display_.notice_shown()) display_.draw_again();
   }
 }
 
@@ -80,7 +81,11 @@ void ConsoleKeys::read_console(DWORD timeout_ms) {
     }
     // Focus, menu and mouse events are none of the program's business.
   }
-  if (resized) display_.redraw();
+  if (resized) {
+    // Whatever the console shows is unknown: the last screen whole again.
+    display_.forget_shown();
+    display_.draw_again();
+  }
 }
 
 void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout) {

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "console/keyboard.h"
+#include "console/terminal/framed_display.h"
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/windows/console_display.h"
 #include "console/terminal/windows/console_key_events.h"
 #include "console/terminal/windows/console_key_wait.h"
 #include "console/terminal/windows/console_session.h"
@@ -21,7 +21,7 @@ namespace console::terminal {
 
 class ConsoleKeys : public KeystrokeSource {
  public:
-  ConsoleKeys(ConsoleSession& session, ConsoleDisplay& display) : session_(session), display_(display) {}
+  ConsoleKeys(ConsoleSession& session, FramedDisplay& display) : session_(session), display_(display) {}
 
   // A key already typed, if any, without waiting.
   std::optional<Keystroke> poll() override;
@@ -45,7 +45,7 @@ class ConsoleKeys : public KeystrokeSource {
   void end_of_input();
 
   ConsoleSession& session_;
-  ConsoleDisplay& display_;
+  FramedDisplay& display_;
   ConsoleKeyEvents key_events_;
   KeyDecoder decoder_;
   SightedKeys keys_;
