@@ -655,7 +655,8 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASigna
     const auto status = program.wait_status();
     ASSERT_TRUE(status.has_value()) << c.what << ": the program did not end";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << c.what << ": wait status " << *status;
-    EXPECT_EQ(program.errors(), "") << c.what;
+    // No message of the program's own (an emulator may tell of the signal).
+    EXPECT_EQ(program.errors().find("handicap:"), std::string::npos) << c.what;
     program.show_terminal_output();
     EXPECT_TRUE(program.terminal.cursor_visible()) << c.what;
     program.terminal.take_answers();
