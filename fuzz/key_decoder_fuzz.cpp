@@ -8,7 +8,8 @@
 // no silence reaches the Esc timeout; with longer silences only the general
 // rules are checked. The stream is also sent behind a control string made of
 // its own bytes, and behind a mouse report: neither may type anything, nor
-// change how the stream after it is decoded.
+// change how the stream after it is decoded. The same string left open was
+// typed: an Esc, then its keys.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -137,6 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!decode({{string, milliseconds{0}}}).empty()) fail("a control string types nothing");
   if (decode({{string + std::string(stream), milliseconds{0}}}) != whole) {
     fail("the keys after a control string are those of the bytes alone");
+  }
+  // The same string never closed was typed after an Esc: none of its keys
+  // may vanish.
+  const std::string unclosed = string.substr(0, string.find_first_of("\x07\x1b", 1));
+  if (unclosed.size() > 2 && unclosed.size() <= 2 + 1024) {
+    std::vector<Keystroke> typed{Keystroke::character(console::KEY_ESC)};
+    const std::vector<Keystroke> rest = decode({{std::string_view(unclosed).substr(1), milliseconds{0}}});
+    typed.insert(typed.end(), rest.begin(), rest.end());
+    if (decode({{unclosed, milliseconds{0}}}) != typed) fail("a string left open is an Esc and the keys typed after it");
   }
   if (decode({{mouse_report(stream) + std::string(stream), milliseconds{0}}}) != whole) {
     fail("a mouse report types nothing, and the keys after it are those of the bytes alone");
