@@ -1,6 +1,7 @@
 // The one restore of the terminal, and the signal handlers that reach it.
 #include "console/terminal/exit_restore.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -195,7 +196,56 @@ extern "C" void on_wake_signal(int signal_number) {
   std::abort();
 }
 
+[[noreturn]] void throw_errno(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void close_keeping_errno(int fd) {
+  const int error = errno;
+  close(fd);
+  errno = error;
+}
+
+// Makes `fd` one of the program's own: above the standard three, so that it
+// can never stand in for a closed one (a read meant for the keyboard would
+// wait on it), closed on exec, and non-blocking, so that a handler never
+// waits on a full pipe and a drain stops when it is empty. On failure `fd` is
+// closed, errno tells why, and the answer is -1.
+int own_descriptor(int fd) {
+  int own = fd;
+  if (fd <= STDERR_FILENO) {
+    own = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close_keeping_errno(fd);
+  } else if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+    close_keeping_errno(fd);
+    own = -1;
+  }
+  if (own < 0) return -1;
+  const int flags = fcntl(own, F_GETFL);
+  if (flags < 0 || fcntl(own, F_SETFL, flags | O_NONBLOCK) != 0) {
+    close_keeping_errno(own);
+    return -1;
+  }
+  return own;
+}
+
 }  // namespace
+
+ExitRestore::WakePipe::WakePipe() {
+  int fds[2];
+  if (pipe(fds) != 0) throw_errno("pipe");
+  read_fd = own_descriptor(fds[0]);
+  write_fd = read_fd < 0 ? -1 : own_descriptor(fds[1]);
+  if (write_fd < 0) {
+    close_keeping_errno(read_fd < 0 ? fds[1] : read_fd);
+    throw_errno("fcntl");
+  }
+}
+
+ExitRestore::WakePipe::~WakePipe() {
+  if (read_fd >= 0) close(read_fd);
+  if (write_fd >= 0) close(write_fd);
+}
 
 struct ExitRestore::Installed {
   int signal_number;
@@ -215,7 +265,7 @@ ExitRestore::ExitRestore(const Options& options) {
   record.clear();
   record.active = 1;
   record.output_fd = options.output_fd;
-  record.wake_fd = options.wake_fd;
+  record.wake_fd = wake_.write_fd;
 
   auto install = [this](int signal_number, const struct sigaction& action) {
     struct sigaction previous {};
@@ -262,6 +312,13 @@ ExitRestore::Events ExitRestore::take_events() {
   // Each flag is taken and cleared in one step: a signal in between is
   // never lost, only left for the next call.
   return Events{record.resumed.exchange(false), record.resized.exchange(false)};
+}
+
+void ExitRestore::drain_wake() {
+  // A read returns what the pipe holds; only a full buffer can leave more.
+  char drain[64];
+  while (read(wake_.read_fd, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
+  }
 }
 
 }  // namespace console::terminal
