@@ -18,14 +18,14 @@
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
-#include "tests/support/scripted_keys.h"
-#include "tests/support/typist.h"
+#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/key_per_wait.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using console::TextScreen;
-using console::testing::Typist;
+using console::testing::KeyPerWait;
 using console::terminal::LineDrawing;
 using console::terminal::Renderer;
 
@@ -228,7 +228,7 @@ class RecordingDisplay : public console::Display {
 };
 
 void full_session() {
-  Typist typist;
+  KeyPerWait typist;
   typist.key(console::Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
   const char* horses[][6] = {
       {"MISTY DAWN", "4", "2000", "1", "1", "0"},     {"NORTHERN DANCER", "9", "15250", "3", "2", "1"},

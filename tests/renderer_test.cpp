@@ -17,8 +17,8 @@
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
 #include "tests/emulated_terminal.h"
-#include "tests/support/scripted_keys.h"
-#include "tests/support/typist.h"
+#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/key_per_wait.h"
 
 namespace console::terminal {
 namespace {
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererSequence, ::testing::ValuesIn(TERMIN
 
 // --- the program's own screens ---------------------------------------------
 
-using console::testing::Typist;
+using console::testing::KeyPerWait;
 
 // Every frame of a run goes to the emulator and is checked there.
 class CheckedDisplay : public Display {
@@ -421,7 +421,7 @@ class CheckedDisplay : public Display {
 };
 
 TEST_P(RendererSequence, EveryFrameOfARunOfTheProgramShowsTheGrid) {
-  Typist typist;
+  KeyPerWait typist;
   typist.line("x").line("ASCOT").line("12/06").line("5");
   typist.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("Y");
   typist.line("RED RUM").line("0");  // turned away, and the next name is asked at once

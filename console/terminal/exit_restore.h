@@ -22,7 +22,7 @@
 // those signals comes, and take_events() then tells which.
 //
 // There can be one ExitRestore at a time: signal handlers can reach only
-// what a file-static record holds. The flags a handler sets, and the one the
+// what one file-static HandlerState holds. The flags a handler sets, and the one the
 // program sets after every frame, are lock-free atomics, so that neither side
 // needs to hold signals off for them: a key costs no sigprocmask(2).
 #pragma once
