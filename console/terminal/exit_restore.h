@@ -22,9 +22,10 @@
 // those signals comes, and take_events() then tells which.
 //
 // There can be one ExitRestore at a time: signal handlers can reach only
-// what one file-static HandlerState holds. The flags a handler sets, and the one the
-// program sets after every frame, are lock-free atomics, so that neither side
-// needs to hold signals off for them: a key costs no sigprocmask(2).
+// what one file-static HandlerState holds. The flags a handler sets, and the
+// one the program sets after every frame, are lock-free atomics, so that
+// neither side needs to hold signals off for them: a key costs no
+// sigprocmask(2).
 #pragma once
 
 #include <signal.h>

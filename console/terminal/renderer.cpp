@@ -73,6 +73,8 @@
 
 #include <algorithm>
 
+#include "console/terminal/code_page_437.h"
+
 namespace console::terminal {
 namespace {
 
@@ -132,6 +134,22 @@ void append_cursor_position(std::string& out, int row, int column) {
   out += 'H';
 }
 
+std::string utf8(char32_t character) {
+  std::string bytes;
+  if (character < 0x80) {
+    bytes += static_cast<char>(character);
+  } else if (character < 0x800) {
+    bytes += static_cast<char>(0xC0 | (character >> 6));
+    bytes += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    // The code page's characters all lie in the Basic Multilingual Plane.
+    bytes += static_cast<char>(0xE0 | (character >> 12));
+    bytes += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (character & 0x3F));
+  }
+  return bytes;
+}
+
 void keep_shorter(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
@@ -159,7 +177,8 @@ int background_sgr(int colour) { return 40 + TERMINAL_COLOUR[colour]; }
 
 }  // namespace
 
-Renderer::Renderer(LineDrawing line_drawing) : line_drawing_(line_drawing) {}
+Renderer::Renderer(LineDrawing line_drawing)
+    : line_drawing_(line_drawing), double_line_utf8_(utf8(code_page_437_character(DOUBLE_LINE))) {}
 
 void Renderer::invalidate() { drawn_ = false; }
 
@@ -203,7 +222,7 @@ std::string_view Renderer::glyph(std::uint8_t code) const {
   }
   if (code == DOUBLE_LINE) {
     switch (line_drawing_) {
-      case LineDrawing::utf8: return "\xe2\x95\x90";
+      case LineDrawing::utf8: return double_line_utf8_;
       case LineDrawing::dec_graphics: return "q";
       case LineDrawing::ascii: return "=";
     }

@@ -84,6 +84,7 @@ class Renderer {
   bool is_line_graphic(std::uint8_t code) const;
 
   LineDrawing line_drawing_;
+  std::string double_line_utf8_;  // code 205 as LineDrawing::utf8 sends it
   bool drawn_ = false;  // false before the first frame and after invalidate()
   ShownGrid shown_{};
   std::uint64_t shown_scroll_count_ = 0;
