@@ -195,6 +195,17 @@ std::vector<Scenario> scenarios() {
           s.cls();
           s.print_text("AFTER");
         }}},
+      // After its own scroll the renderer moves relative to where the scroll
+      // left the cursor.
+      {"ScrollThenAChangeOnRow1",
+       {fill_screen,
+        [](TextScreen& s) {
+          s.locate(24, 1);
+          s.new_line();
+          s.locate(1, 10);
+          s.print_text("#");
+          s.locate(24, 1);
+        }}},
       {"ScrollFromRow25",
        {fill_screen,
         [](TextScreen& s) {
@@ -490,12 +501,15 @@ TEST_F(RendererTest, AOneRowScrollMovesWhatIsDrawnInsteadOfRepaintingIt) {
   fill_screen(screen);
   drawing.draw();
   screen.locate(24, 1);
-  screen.new_line();
-  const std::string bytes = drawing.draw();
-  // The region, the scroll, and the new blank row 24 painted: far below the
-  // 23 rows a repaint would send.
-  EXPECT_LT(bytes.size(), 120u);
-  EXPECT_SHOWN(drawing);
+  // Twice, so that a scroll already drawn is not drawn again with the next.
+  for (int scroll = 1; scroll <= 2; ++scroll) {
+    screen.new_line();
+    const std::string bytes = drawing.draw();
+    // The region, the scroll, and the new blank row 24 painted: far below
+    // the 23 rows a repaint would send.
+    EXPECT_LT(bytes.size(), 120u) << "scroll " << scroll;
+    EXPECT_SHOWN(drawing);
+  }
 }
 
 TEST_F(RendererTest, CursorVisibilityIsSentOnlyWhenItChanges) {
@@ -642,11 +656,13 @@ TEST(RendererBottomRightCell, IsWrittenWithAutowrapOffWhateverTurnedItOn) {
 TEST(RendererDecGraphics, FramesLeaveAsciiInG0) {
   Drawing drawing(TERMINAL_KINDS[2]);
   drawing.screen.cls();
-  drawing.screen.put_char(DOUBLE_LINE);
+  drawing.draw();
+  drawing.screen.locate(5, 5);
+  drawing.screen.put_char(DOUBLE_LINE);  // the frame's last character
   drawing.draw();
   EXPECT_SHOWN(drawing);
   drawing.terminal.feed("q");  // written by anything after the frame
-  EXPECT_EQ(drawing.terminal.cell(1, 2).character, U'q');
+  EXPECT_EQ(drawing.terminal.cell(5, 6).character, U'q');
 }
 
 }  // namespace
