@@ -583,6 +583,24 @@ TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
   EXPECT_EQ(program.terminal.cursor_column(), 1);
 }
 
+// A resize signal that leaves the size as it was (a window manager that
+// tells more often than it resizes) changes nothing on the screen.
+TEST(ProgramOnTerminal, AResizeToTheSameSizeDrawsNothingAgain) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  const auto settle = [&program] {
+    const auto until = Clock::now() + 300ms;
+    program.show_until([&] { return Clock::now() > until; });
+  };
+  settle();
+  const std::size_t before = program.output_bytes();
+  kill(program.pid, SIGWINCH);  // the kernel itself sends none for a size set again
+  settle();
+  EXPECT_EQ(program.output_bytes(), before);
+  program.resize(30, 100);  // a real change: the grid drawn whole again
+  EXPECT_TRUE(program.show_until([&] { return program.output_bytes() > before + 1000 && title_waits(program); }));
+}
+
 // Output through a pipe (handicap | tee log): the size is the keyboard's terminal's.
 TEST(ProgramOnTerminal, WithTheScreenPipedTheSizeIsTheInputTerminals) {
   ProgramOnTerminal program({.rows = 20, .columns = 60, .output_to_pipe = true});
