@@ -10,11 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
@@ -220,6 +223,53 @@ void one_row_scroll_of_a_full_screen() {
   print_frame_line("(a full redraw of the same screen)", static_cast<long>(redraw.bytes.size()), redraw.nanoseconds, "");
 }
 
+// A terminal of a size set by hand, counting what is written to it.
+struct CountingOutput : console::terminal::TerminalOutput {
+  std::optional<console::terminal::TerminalSize> size() const override { return terminal_size; }
+  void set_cursor_mid_line(bool) override {}
+  void write(std::string_view bytes) override { written += static_cast<long>(bytes.size()); }
+  console::terminal::TerminalSize terminal_size{console::SCREEN_WIDTH, console::SCREEN_ROWS};
+  long written = 0;
+};
+
+void resize_signals() {
+  std::printf("A resize signal while the program waits, on a full screen\n");
+  struct Case {
+    const char* what;
+    console::terminal::TerminalSize size;
+  };
+  const Case cases[] = {
+      {"the size as it was", {console::SCREEN_WIDTH, console::SCREEN_ROWS}},
+      {"a larger terminal", {132, 43}},
+  };
+  for (const Case& c : cases) {
+    TextScreen screen;
+    screen.cls();
+    draw_prose(screen);
+    Renderer renderer(LineDrawing::utf8);
+    CountingOutput output;
+    console::terminal::FramedDisplay display(output, renderer);
+    display.present(screen);
+    output.terminal_size = c.size;
+    auto best = Clock::duration::max();
+    long bytes = 0;
+    for (int i = 0; i < repeats; ++i) {
+      // Back to the size drawn for before each signal.
+      output.terminal_size = {console::SCREEN_WIDTH, console::SCREEN_ROWS};
+      display.resized();
+      display.draw_again();
+      output.terminal_size = c.size;
+      const long written = output.written;
+      const auto start = Clock::now();
+      display.resized();
+      display.draw_again();
+      best = std::min(best, Clock::now() - start);
+      bytes = output.written - written;
+    }
+    print_frame_line(c.what, bytes, static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(best).count()), "");
+  }
+}
+
 // Keeps every screen presented, to be rendered afterwards.
 class RecordingDisplay : public console::Display {
  public:
@@ -288,6 +338,7 @@ int main(int argc, char** argv) {
   echo_of_a_typed_character();
   new_screen_after_cls();
   one_row_scroll_of_a_full_screen();
+  resize_signals();
   full_session();
   return 0;
 }
