@@ -1,4 +1,4 @@
-// render_benchmark: the bytes per frame the renderer sends to the terminal for the frames a session is made of, and the time it takes to make them.
+// render_benchmark: the bytes and the time per frame of the renderer, for the frames a session is made of.
 //
 // It prints figures and checks nothing; the targets are printed beside them
 // for the reader. (The write calls a frame really costs are counted by
@@ -107,6 +107,10 @@ void draw_prose(TextScreen& screen) {
 
 int repeats = 100;
 
+double nanoseconds(Clock::duration duration) {
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count());
+}
+
 // The frame `renderer` makes of `screen`, and the best time of making it
 // from the same state: each run starts from a copy of the renderer.
 struct TimedFrame {
@@ -125,7 +129,7 @@ TimedFrame timed_frame(Renderer& renderer, const TextScreen& screen) {
   const auto start = Clock::now();
   TimedFrame timed{renderer.frame(screen), 0};
   best = std::min(best, Clock::now() - start);
-  timed.nanoseconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(best).count());
+  timed.nanoseconds = nanoseconds(best);
   return timed;
 }
 
@@ -217,10 +221,12 @@ void one_row_scroll_of_a_full_screen() {
   Renderer fresh(LineDrawing::utf8);
   const TimedFrame redraw = timed_frame(fresh, screen);
   std::printf("One-row scroll of a full screen\n");
-  print_frame_line("scroll bringing in a blank row", static_cast<long>(blank_row.bytes.size()), blank_row.nanoseconds, "");
+  print_frame_line("scroll bringing in a blank row", static_cast<long>(blank_row.bytes.size()),
+                   blank_row.nanoseconds, "");
   print_frame_line("scroll with a 54-character row coming in", static_cast<long>(text_row.bytes.size()),
                    text_row.nanoseconds, "");
-  print_frame_line("(a full redraw of the same screen)", static_cast<long>(redraw.bytes.size()), redraw.nanoseconds, "");
+  print_frame_line("(a full redraw of the same screen)", static_cast<long>(redraw.bytes.size()),
+                   redraw.nanoseconds, "");
 }
 
 // A terminal of a size set by hand, counting what is written to it.
@@ -266,7 +272,7 @@ void resize_signals() {
       best = std::min(best, Clock::now() - start);
       bytes = output.written - written;
     }
-    print_frame_line(c.what, bytes, static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(best).count()), "");
+    print_frame_line(c.what, bytes, nanoseconds(best), "");
   }
 }
 
@@ -323,7 +329,7 @@ void full_session() {
     best = std::min(best, Clock::now() - start);
     t = traffic;
   }
-  const double microseconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(best).count()) / 1000;
+  const double microseconds = nanoseconds(best) / 1000;
   std::printf("A full session: two races of six horses and one turned away, %zu keystrokes typed, %zu left over; %s\n", typist.typed(),
               typist.remaining(), ending);
   std::printf("  %ld frames, %ld bytes: %.1f bytes per frame, largest %ld; %.0f us, %.0f ns per frame\n", t.frames,
