@@ -35,10 +35,12 @@ TEST(InputWait, TheShorterOfTheDecodersDeadlineAndTheNoticesSizeCheck) {
   }
 }
 
-// The steps one wait takes, given what each look finds and when.
+// The steps one wait takes, given what each look finds and when; a poll is
+// a look that must not wait.
+enum class Kind { wait, poll };
 std::vector<PipeWait::Step> steps(std::optional<milliseconds> timeout,
-                                  const std::vector<std::pair<PipeLook, milliseconds>>& looks) {
-  PipeWait wait(timeout, T0);
+                                  const std::vector<std::pair<PipeLook, milliseconds>>& looks, Kind kind = Kind::wait) {
+  PipeWait wait(timeout, kind == Kind::wait, T0);
   std::vector<PipeWait::Step> taken;
   for (const auto& [look, at] : looks) taken.push_back(wait.after(look, T0 + at));
   return taken;
@@ -52,6 +54,8 @@ TEST(PipeWait, LooksUntilBytesComeOrTheTimeoutRunsOut) {
   EXPECT_EQ(steps(std::nullopt, {{L::bytes, now}}), std::vector{S::read});
   EXPECT_EQ(steps(milliseconds(0), {{L::empty, now}}), std::vector{S::give_up});
   EXPECT_EQ(steps(milliseconds(0), {{L::bytes, now}}), std::vector{S::read});
+  EXPECT_EQ(steps(milliseconds(0), {{L::empty, now}}, Kind::poll), std::vector{S::give_up});
+  EXPECT_EQ(steps(milliseconds(0), {{L::bytes, now}}, Kind::poll), std::vector{S::read});
   EXPECT_EQ(steps(milliseconds(25), {{L::empty, now}, {L::empty, milliseconds(10)}, {L::bytes, milliseconds(20)}}),
             (std::vector{S::sleep, S::sleep, S::read}));
   EXPECT_EQ(steps(milliseconds(25), {{L::empty, now}, {L::empty, milliseconds(10)}, {L::empty, milliseconds(25)}}),
@@ -61,19 +65,22 @@ TEST(PipeWait, LooksUntilBytesComeOrTheTimeoutRunsOut) {
 }
 
 TEST(PipeWait, SleepsNoLongerThanALookNorPastTheTimeout) {
-  PipeWait wait(milliseconds(25), T0);
+  PipeWait wait(milliseconds(25), true, T0);
   ASSERT_EQ(wait.after(PipeLook::empty, T0), PipeWait::Step::sleep);
   EXPECT_EQ(wait.sleep_time(), PIPE_LOOK);
   ASSERT_EQ(wait.after(PipeLook::empty, T0 + milliseconds(21)), PipeWait::Step::sleep);
   EXPECT_EQ(wait.sleep_time(), milliseconds(4));
 }
 
-// A pipe that cannot be looked into is read as its bytes come: any wait but
-// one that must not wait at all becomes the read's own.
-TEST(PipeWait, APipeThatCannotBeLookedIntoIsReadUnlessTheLookMustNotWait) {
-  EXPECT_EQ(steps(std::nullopt, {{PipeLook::unpeekable, milliseconds(0)}}), std::vector{PipeWait::Step::read});
-  EXPECT_EQ(steps(milliseconds(30), {{PipeLook::unpeekable, milliseconds(0)}}), std::vector{PipeWait::Step::read});
-  EXPECT_EQ(steps(milliseconds(0), {{PipeLook::unpeekable, milliseconds(0)}}), std::vector{PipeWait::Step::give_up});
+// A pipe that cannot be looked into is read as its bytes come: every wait
+// becomes the read's own, even one whose deadline has passed (else the
+// deadline could never be seen to pass), and only a poll reads nothing.
+TEST(PipeWait, APipeThatCannotBeLookedIntoIsReadUnlessItIsAPoll) {
+  const milliseconds now{0};
+  EXPECT_EQ(steps(std::nullopt, {{PipeLook::unpeekable, now}}), std::vector{PipeWait::Step::read});
+  EXPECT_EQ(steps(milliseconds(30), {{PipeLook::unpeekable, now}}), std::vector{PipeWait::Step::read});
+  EXPECT_EQ(steps(milliseconds(0), {{PipeLook::unpeekable, now}}), std::vector{PipeWait::Step::read});
+  EXPECT_EQ(steps(milliseconds(0), {{PipeLook::unpeekable, now}}, Kind::poll), std::vector{PipeWait::Step::give_up});
 }
 
 TEST(SilenceSeenByRead, OnlyAReadThatWaitedThroughTheDeadlineSawSilence) {

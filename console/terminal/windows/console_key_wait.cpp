@@ -17,19 +17,21 @@ std::optional<milliseconds> input_wait(bool notice_shown, std::optional<KeyTime>
   return wait;
 }
 
-PipeWait::PipeWait(std::optional<milliseconds> timeout, KeyTime start)
-    : timeout_(timeout), until_(start + timeout.value_or(milliseconds{0})) {}
+PipeWait::PipeWait(std::optional<milliseconds> timeout, bool may_wait, KeyTime start)
+    : timeout_(timeout), may_wait_(may_wait), until_(start + timeout.value_or(milliseconds{0})) {}
 
 PipeWait::Step PipeWait::after(PipeLook look, KeyTime now) {
   switch (look) {
     case PipeLook::gone: return Step::end;
     case PipeLook::bytes: return Step::read;
     case PipeLook::unpeekable:
-      // The read waits for bytes itself, however long: only a look that must
-      // not wait at all is left out.
-      return timeout_ && timeout_->count() == 0 ? Step::give_up : Step::read;
+      // The read waits for bytes itself, however long, and only such a read
+      // can tell that a deadline passed in silence: only a look that must not
+      // wait at all is left out.
+      return may_wait_ ? Step::read : Step::give_up;
     case PipeLook::empty: break;
   }
+  if (!may_wait_) return Step::give_up;
   if (!timeout_) return Step::read;  // nothing there: the read waits for it
   const auto left = std::chrono::ceil<milliseconds>(until_ - now);
   if (left.count() <= 0) return Step::give_up;

@@ -45,8 +45,10 @@ class PipeWait {
     end,         // the end of the input
   };
 
-  // None: wait as long as it takes.
-  PipeWait(std::optional<std::chrono::milliseconds> timeout, KeyTime start);
+  // `timeout`: how long the wait may last, none as long as it takes.
+  // `may_wait`: false for a look that must not wait at all (a poll for keys
+  // typed ahead); true for a wait, even one whose time has run out already.
+  PipeWait(std::optional<std::chrono::milliseconds> timeout, bool may_wait, KeyTime start);
 
   // What to do after a look made at `now`.
   Step after(PipeLook look, KeyTime now);
@@ -55,6 +57,7 @@ class PipeWait {
 
  private:
   std::optional<std::chrono::milliseconds> timeout_;
+  bool may_wait_;
   KeyTime until_;
   std::chrono::milliseconds sleep_{0};
 };

@@ -40,7 +40,7 @@ static_assert(control_key::RIGHT_ALT == RIGHT_ALT_PRESSED && control_key::LEFT_A
               control_key::RIGHT_CTRL == RIGHT_CTRL_PRESSED && control_key::LEFT_CTRL == LEFT_CTRL_PRESSED);
 
 std::optional<Keystroke> ConsoleKeys::poll() {
-  if (keys_.empty() && !ended_) read_input(milliseconds{0});
+  if (keys_.empty() && !ended_) read_input(milliseconds{0}, false);
   return keys_.take(display_.notice_shown());
 }
 
@@ -48,17 +48,17 @@ Keystroke ConsoleKeys::wait() {
   for (;;) {
     if (auto key = keys_.take(display_.notice_shown())) return *key;
     if (ended_) throw InputEnded();
-    read_input(input_wait(display_.notice_shown(), decoder_.deadline(), KeyClock::now()));
+    read_input(input_wait(display_.notice_shown(), decoder_.deadline(), KeyClock::now()), true);
     // While the notice stands: the grid again once the window has changed.
     if (display_.notice_shown()) display_.draw_again();
   }
 }
 
-void ConsoleKeys::read_input(std::optional<milliseconds> timeout) {
+void ConsoleKeys::read_input(std::optional<milliseconds> timeout, bool may_wait) {
   if (session_.input_kind() == InputKind::console) {
     read_console(to_wait(timeout));
   } else {
-    read_bytes(timeout);
+    read_bytes(timeout, may_wait);
     take_decoded();
   }
 }
@@ -88,8 +88,8 @@ void ConsoleKeys::read_console(DWORD timeout_ms) {
   }
 }
 
-void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout) {
-  if (session_.input_kind() == InputKind::pipe && !pipe_ready(timeout)) return;
+void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout, bool may_wait) {
+  if (session_.input_kind() == InputKind::pipe && !pipe_ready(timeout, may_wait)) return;
   char bytes[4096];
   DWORD count = 0;
   const KeyTime start = KeyClock::now();
@@ -111,8 +111,8 @@ void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout) {
   decoder_.feed({bytes, count}, now);
 }
 
-bool ConsoleKeys::pipe_ready(std::optional<milliseconds> timeout) {
-  PipeWait wait(timeout, KeyClock::now());
+bool ConsoleKeys::pipe_ready(std::optional<milliseconds> timeout, bool may_wait) {
+  PipeWait wait(timeout, may_wait, KeyClock::now());
   for (;;) {
     // The time before the look: whatever came before it, the look sees.
     const KeyTime now = KeyClock::now();

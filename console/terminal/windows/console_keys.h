@@ -31,13 +31,14 @@ class ConsoleKeys : public KeystrokeSource {
 
  private:
   // Takes whatever the input holds, waiting at most `timeout` for something
-  // to come; none waits as long as it takes.
-  void read_input(std::optional<std::chrono::milliseconds> timeout);
+  // to come; none waits as long as it takes. Without `may_wait`, a look that
+  // must not wait at all (a poll for keys typed ahead).
+  void read_input(std::optional<std::chrono::milliseconds> timeout, bool may_wait);
   void read_console(DWORD timeout_ms);
-  void read_bytes(std::optional<std::chrono::milliseconds> timeout);
+  void read_bytes(std::optional<std::chrono::milliseconds> timeout, bool may_wait);
   // Whether a read of the pipe has bytes to take, waiting at most `timeout`
   // for them; true when a read is to wait for them itself.
-  bool pipe_ready(std::optional<std::chrono::milliseconds> timeout);
+  bool pipe_ready(std::optional<std::chrono::milliseconds> timeout, bool may_wait);
   PipeLook look_into_pipe();
   // The decoder's keys into the queue.
   void take_decoded();
