@@ -8,10 +8,11 @@
 // the grid was typed blind, keys typed ahead included: it is dropped, with any
 // sequence the decoder had begun, and the program goes on waiting. So is what
 // is read together with the resize that puts the notice up or takes it down.
+// Ctrl+C, Ctrl+\ and Ctrl+Z are the terminal's signals, never read, so they
+// still work.
 //
 // The Esc timeout counts only silence that was seen: a sequence is given up
-// when a look at the input, made after its deadline, finds nothing more. Ctrl+C,
-// Ctrl+\ and Ctrl+Z are the terminal's signals, never read, so they still work.
+// when a look at the input, made after its deadline, finds nothing more.
 #pragma once
 
 #include <optional>
