@@ -97,7 +97,8 @@ TEST(SilenceSeenByRead, OnlyAReadThatWaitedThroughTheDeadlineSawSilence) {
       {milliseconds(900), milliseconds(950), T0 + milliseconds(940)},  // began past it, and waited
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(silence_seen_by_read(T0 + c.start, T0 + c.end, deadline), c.seen) << c.start.count() << "-" << c.end.count();
+    EXPECT_EQ(silence_seen_by_read(T0 + c.start, T0 + c.end, deadline), c.seen)
+        << c.start.count() << "-" << c.end.count();
   }
   EXPECT_EQ(silence_seen_by_read(T0, T0 + milliseconds(500), std::nullopt), std::nullopt);  // nothing pending
 }

@@ -267,6 +267,12 @@ class ProgramOnTerminal {
     return 0;
   }
   bool shows_anywhere(std::string_view text) const { return row_showing(text) > 0; }
+  // Every row, for a failure's message.
+  std::string screen_text() const {
+    std::string text;
+    for (int row = 1; row <= terminal.rows(); ++row) text += terminal.row_text(row) + "\n";
+    return text;
+  }
 
   EmulatedTerminal terminal;
   termios original{};
@@ -460,7 +466,7 @@ TEST(ProgramOnTerminal, AKeyCutByAReadStaysOneKeyAcrossAPause) {
   const auto status = program.wait_status();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
-  EXPECT_TRUE(program.shows_anywhere("AT        TRACK ON      D ")) << [&] { std::string t; for (int r = 1; r <= SCREEN_ROWS; ++r) t += program.terminal.row_text(r) + "\n"; return t; }();
+  EXPECT_TRUE(program.shows_anywhere("AT        TRACK ON      D ")) << program.screen_text();
 }
 
 TEST(ProgramOnTerminal, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {

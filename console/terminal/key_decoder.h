@@ -50,9 +50,10 @@
 // without a character. A string longer than anyone types (1 KB) is a
 // terminal's whatever becomes of it, skipped, so a never-ending one costs no
 // memory. CAN or SUB, inside a sequence or straight after its ESC, abandons
-// it, as it does for a terminal: no keystroke, none for the CAN or SUB either. 8-bit C1 controls are not recognised: the
-// input is UTF-8, in which bytes 0x80-0x9f only continue characters, and a
-// terminal sends C1 controls only to a program that asks for them.
+// it, as it does for a terminal: no keystroke, none for the CAN or SUB
+// either. 8-bit C1 controls are not recognised: the input is UTF-8, in which
+// bytes 0x80-0x9f only continue characters, and a terminal sends C1 controls
+// only to a program that asks for them.
 #pragma once
 
 #include <chrono>
