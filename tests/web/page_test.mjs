@@ -101,12 +101,15 @@ async function whenEnded(page) {
   }
 }
 
+// A key pressed by its name ("Escape", "Control+C"), in a step.
+const press = (name) => ({ press: name });
+
 // Types one step: each action is text to type, a key to press, or a pause in
 // milliseconds (typed ahead while the program is still busy).
 async function type(page, actions) {
   for (const action of actions) {
     if (typeof action === 'number') await page.waitForTimeout(action);
-    else if (action.length > 1 && /^[A-Z][a-z]+$/.test(action)) await page.keyboard.press(action);
+    else if (typeof action === 'object') await page.keyboard.press(action.press);
     else await page.keyboard.type(action);
   }
 }
@@ -160,8 +163,8 @@ async function gridFits(page) {
 
 const HORSES = [
   // The name typed with a slip mended by Backspace, and one by Left.
-  ['SEA BISCUIX', 'Backspace', 'T\r', '10\r5000\r3,2,1\r', 'Y\r'],
-  ['SEABISCUT II', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'I\r8\r3000\r1 1 1\r', 'Y\r'],
+  ['SEA BISCUIX', press('Backspace'), 'T\r', '10\r5000\r3,2,1\r', 'Y\r'],
+  ['SEABISCUT II', ...Array(4).fill(press('ArrowLeft')), 'I\r8\r3000\r1 1 1\r', 'Y\r'],
   ['WHIRLAWAY\r12\r9000\r4,1,2\r', 'N\r'],
 ];
 
@@ -180,8 +183,9 @@ test('a race of three horses, edited on the way, to the pick and the end', async
     ['x', 40, '\r'],
     ['AQUEDUCT\r', '12/06\r', 'WRONG'],
     // Esc on a line being typed, alone in its step: it ends by its timeout.
-    ['Escape'],
-    ['3\r'],
+    [press('Escape')],
+    // Ctrl+C is a key like any other here, which the line editor ignores.
+    ['3', press('Control+C'), '\r'],
     ...HORSES,
     ['\r'],
     ['\r'],
