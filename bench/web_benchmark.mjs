@@ -83,13 +83,18 @@ try {
   for (let i = 0; i < KEYS; ++i) {
     const key = i % 2 === 0 ? 'A' : 'Backspace';
     await page.evaluate(() => window.handicapPage.term.focus());
+    await page.waitForFunction(() => document.activeElement === window.handicapPage.term.textarea);
     await page.keyboard.press(key);
     await page.waitForFunction(() => window.handicapPage.idle() && window.handicapPage.times.lastEcho > window.keyAt);
     echoes.program.push(await page.evaluate(() => window.handicapPage.times.lastEcho - window.keyAt));
 
     await page.evaluate(() => { window.bare.focus(); window.bareEchoAt = 0; });
+    await page.waitForFunction(() => document.activeElement === window.bare.textarea);
     await page.keyboard.press(key);
-    await page.waitForFunction(() => window.bareEchoAt > window.keyAt);
+    await page.waitForFunction(() => window.bareEchoAt > window.keyAt, null, { timeout: 5000 }).catch((error) => {
+      error.message += ` (key ${i}, ${key}, to the bare terminal)`;
+      throw error;
+    });
     echoes.floor.push(await page.evaluate(() => window.bareEchoAt - window.keyAt));
   }
   console.log(`Key to echo, ${KEYS} keys each, taken in turn:`);
