@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
@@ -47,18 +48,17 @@ class PageKeys : public PageInput {
   KeyTime now() override { return KeyClock::now(); }
 };
 
-// The grid is always whole in the page (the page scales its font to fit), so
-// every present is simply the renderer's next frame.
-class PageDisplay : public Display {
+// The page's terminal is always the grid's size (the page scales its font to
+// fit the window instead), so the display never has a notice to show.
+class PageOutput : public TerminalOutput {
  public:
-  explicit PageDisplay(Renderer& renderer) : renderer_(renderer) {}
-  void present(const TextScreen& screen) override {
-    const std::string frame = renderer_.frame(screen);
-    if (!frame.empty()) page_write(frame.data(), static_cast<int>(frame.size()));
+  std::optional<TerminalSize> size() const override { return TerminalSize{SCREEN_WIDTH, SCREEN_ROWS}; }
+  // Nothing follows the program on this terminal, so where it leaves the
+  // cursor needs no mending.
+  void set_cursor_mid_line(bool) override {}
+  void write(std::string_view bytes) override {
+    if (!bytes.empty()) page_write(bytes.data(), static_cast<int>(bytes.size()));
   }
-
- private:
-  Renderer& renderer_;
 };
 
 // The pause on the browser's timer: the page keeps taking keys meanwhile, for
@@ -80,14 +80,14 @@ struct Terminal::BackEnd {
   Renderer renderer{LineDrawing::utf8};
   PageKeys input;
   WebKeys keys{input};
-  PageDisplay display{renderer};
+  PageOutput output;
+  FramedDisplay display{output, renderer};
   TimerPause pause;
   bool ended = false;
 };
 
 Terminal::Terminal() : back_end_(std::make_unique<BackEnd>()) {
-  const std::string start = back_end_->renderer.session_start();
-  page_write(start.data(), static_cast<int>(start.size()));
+  back_end_->output.write(back_end_->renderer.session_start());
 }
 Terminal::~Terminal() { end(); }
 

@@ -4,7 +4,7 @@
 //   posix_frames < script       one step a line: the bytes typed, in hex
 //
 // The program runs with the POSIX back end's own pieces (the KeyDecoder for
-// the bytes, the renderer's UTF-8 frames) drawn into the libvterm terminal of
+// the bytes, the display's UTF-8 frames) drawn into the libvterm terminal of
 // the terminal tests. A screen is taken each time the program waits for a key
 // with every byte typed so far used up, and at the end of the run; the first
 // is the one before any step. So the k-th screen is what the page must show
@@ -24,6 +24,7 @@
 #include "console/console.h"
 #include "console/error_report.h"
 #include "console/run_time_error.h"
+#include "console/terminal/framed_display.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
 #include "handicapper/program_flow.h"
@@ -89,18 +90,18 @@ std::string screen_json(const EmulatedTerminal& terminal) {
   return out.str();
 }
 
-// The renderer's frames into the emulated terminal, as the POSIX display
-// writes them on a terminal of the grid's size.
-class EmulatedDisplay : public console::Display {
+// The emulated terminal as the display's output, the size of the grid.
+class EmulatedOutput : public console::terminal::TerminalOutput {
  public:
-  explicit EmulatedDisplay(EmulatedTerminal& terminal) : terminal_(terminal) {
-    terminal_.feed(renderer_.session_start());
+  explicit EmulatedOutput(EmulatedTerminal& terminal) : terminal_(terminal) {}
+  std::optional<console::terminal::TerminalSize> size() const override {
+    return console::terminal::TerminalSize{terminal_.columns(), terminal_.rows()};
   }
-  void present(const console::TextScreen& screen) override { terminal_.feed(renderer_.frame(screen)); }
+  void set_cursor_mid_line(bool) override {}
+  void write(std::string_view bytes) override { terminal_.feed(bytes); }
 
  private:
   EmulatedTerminal& terminal_;
-  console::terminal::Renderer renderer_{console::terminal::LineDrawing::utf8};
 };
 
 // The script's steps through the KeyDecoder, a screen taken whenever a wait
@@ -166,7 +167,10 @@ int main() {
   }
 
   EmulatedTerminal terminal;
-  EmulatedDisplay display(terminal);
+  EmulatedOutput output(terminal);
+  console::terminal::Renderer renderer(console::terminal::LineDrawing::utf8);
+  output.write(renderer.session_start());
+  console::terminal::FramedDisplay display(output, renderer);
   std::vector<std::string> screens;
   SteppedKeys keys(std::move(steps), terminal, screens);
   NoPause pause;
