@@ -176,6 +176,15 @@ test('a race of three horses, edited on the way, to the pick and the end', async
   const shot = join(outputFolder, 'title.png');
   await page.screenshot({ path: shot });
   console.log(`# the title as the page shows it: ${resolve(shot)}`);
+  // The colours drawn are the PC's: 15 white, 7 light grey.
+  const drawn = await page.evaluate(() => {
+    const colour = (text) => {
+      const holders = [...document.querySelectorAll('.xterm-rows *')].filter((e) => e.textContent.includes(text));
+      return holders.length ? getComputedStyle(holders.at(-1)).color : null;
+    };
+    return [colour('PICK THE WINNERS'), colour('HORSE RACING PROGRAM')];
+  });
+  assert.deepEqual(drawn, ['rgb(255, 255, 255)', 'rgb(170, 170, 170)']);
 
   const steps = [
     // The key that leaves the title, and Enter typed ahead during the pause
