@@ -8,7 +8,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { cpSync, mkdirSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import { launch } from './browser.mjs';
@@ -254,4 +254,18 @@ test('the grid fits the window as it changes size, and a phone\'s width', async 
   await whenIdle(onPhone);
   assert.match(text(await readScreen(onPhone)), /HIT <ENTER> TO START/);
   await phone.close();
+});
+
+test('a page whose program cannot load says so', async () => {
+  const broken = join(outputFolder, 'no-wasm');
+  rmSync(broken, { recursive: true, force: true });
+  cpSync(pageFolder, broken, { recursive: true });
+  rmSync(join(broken, 'handicap.wasm'));
+  const brokenServer = await serve(broken);
+  const page = await browser.newPage();
+  await page.goto(`http://127.0.0.1:${brokenServer.address().port}/`);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 10000 });
+  assert.match(await page.textContent('#ended'), /^The program stopped: .*\S\. Start again$/);
+  await page.close();
+  brokenServer.close();
 });

@@ -83,6 +83,13 @@
     },
   };
 
+  // The module failed to load, or stopped on a fault of its own: the page says
+  // so where it says that the program has ended.
+  function stopped(why) {
+    endedNote.firstChild.textContent = `The program stopped: ${why.replace(/\.+$/, '')}. `;
+    page.ended();
+  }
+
   // The font size at which the whole grid fits the window: the cell grows with
   // the font, so one measurement gives the scale and a few steps down settle
   // the rounding.
@@ -116,14 +123,16 @@
   // phone that brings up the on-screen keyboard through xterm.js's text area).
   screenBox.addEventListener('pointerdown', () => term.focus());
 
+  const endedText = endedNote.firstChild.textContent;
   function start() {
     typed = [];
+    endedNote.firstChild.textContent = endedText;
     endedNote.hidden = true;
     term.reset();
     running = true;
     term.focus();
     fit();
-    return createHandicap({ page });
+    return createHandicap({ page, onAbort: (what) => stopped(String(what)) }).catch((error) => stopped(error.message));
   }
   document.getElementById('again').addEventListener('click', start);
 
