@@ -101,16 +101,19 @@ async function whenEnded(page) {
   }
 }
 
-// A key pressed by its name ("Escape", "Control+C"), in a step.
+// A key pressed by its name ("Escape", "Control+C"), or text pasted, in a step.
 const press = (name) => ({ press: name });
+const paste = (text) => ({ paste: text });
 
-// Types one step: each action is text to type, a key to press, or a pause in
-// milliseconds (typed ahead while the program is still busy).
+// Types one step: each action is text to type, a key to press, text to paste
+// (as xterm.js pastes from the clipboard), or a pause in milliseconds (typed
+// ahead while the program is still busy).
 async function type(page, actions) {
   for (const action of actions) {
     if (typeof action === 'number') await page.waitForTimeout(action);
-    else if (typeof action === 'object') await page.keyboard.press(action.press);
-    else await page.keyboard.type(action);
+    else if (typeof action === 'string') await page.keyboard.type(action);
+    else if (action.press) await page.keyboard.press(action.press);
+    else await page.evaluate((text) => window.handicapPage.term.paste(text), action.paste);
   }
 }
 
@@ -190,7 +193,7 @@ test('a race of three horses, edited on the way, to the pick and the end', async
     // The key that leaves the title, and Enter typed ahead during the pause
     // that follows it.
     ['x', 40, '\r'],
-    ['AQUEDUCT\r', '12/06\r', 'WRONG'],
+    [paste('AQUEDUCT\n'), '12/06\r', 'WRONG'],
     // Esc on a line being typed, alone in its step: it ends by its timeout.
     [press('Escape')],
     // Ctrl+C is a key like any other here, which the line editor ignores.
