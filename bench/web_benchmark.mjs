@@ -3,9 +3,10 @@
 //
 //   node bench/web_benchmark.mjs [PAGE_FOLDER]     (default build-web/page)
 //
-// Times are taken in the page (performance.now): the title when xterm.js has
-// taken in its first frame, an echo from the key's keydown to the moment
-// xterm.js has taken in the bytes that answer it.
+// Times are taken in the page (performance.now, from the start of loading):
+// the title when xterm.js has taken in its frame, an echo from the key's
+// keydown to the moment xterm.js has taken in the bytes that answer it, and
+// to the animation frame that draws them.
 import { readdirSync, readFileSync } from 'node:fs';
 import { extname, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -57,7 +58,8 @@ try {
     const page = await context.newPage();
     await page.goto(address);
     await page.waitForFunction(() => window.handicapPage?.idle());
-    titles.push(await page.evaluate(() => window.handicapPage.times.firstFrame));
+    // The title is the last thing written before the program first waits.
+    titles.push(await page.evaluate(() => window.handicapPage.lastWritten()));
     await context.close();
   }
   console.log(`Load to the title (${LOADS} loads): ${summary(titles)}`);
@@ -75,31 +77,43 @@ try {
     document.body.append(box);
     const bare = new Terminal({ cols: 80, rows: 25 });
     bare.open(box);
-    bare.onData((data) => bare.write(data, () => { window.bareEchoAt = performance.now(); }));
+    bare.onData((data) => bare.write(data, () => {
+      window.bareEchoAt = performance.now();
+      requestAnimationFrame(() => { window.bareDrawnAt = performance.now(); });
+    }));
     window.bare = bare;
   });
   // A character and then Backspace, over and over: both are echoed.
   const echoes = { program: [], floor: [] };
+  const drawn = { program: [], floor: [] };
   for (let i = 0; i < KEYS; ++i) {
     const key = i % 2 === 0 ? 'A' : 'Backspace';
     await page.evaluate(() => window.handicapPage.term.focus());
     await page.waitForFunction(() => document.activeElement === window.handicapPage.term.textarea);
     await page.keyboard.press(key);
-    await page.waitForFunction(() => window.handicapPage.idle() && window.handicapPage.times.lastEcho > window.keyAt);
-    echoes.program.push(await page.evaluate(() => window.handicapPage.times.lastEcho - window.keyAt));
+    await page.waitForFunction(() => window.handicapPage.idle() && window.handicapPage.lastDrawn() > window.keyAt);
+    const program = await page.evaluate(() => [window.handicapPage.lastWritten(), window.handicapPage.lastDrawn()]
+      .map((time) => time - window.keyAt));
+    echoes.program.push(program[0]);
+    drawn.program.push(program[1]);
 
-    await page.evaluate(() => { window.bare.focus(); window.bareEchoAt = 0; });
+    await page.evaluate(() => { window.bare.focus(); window.bareEchoAt = 0; window.bareDrawnAt = 0; });
     await page.waitForFunction(() => document.activeElement === window.bare.textarea);
     await page.keyboard.press(key);
-    await page.waitForFunction(() => window.bareEchoAt > window.keyAt, null, { timeout: 5000 }).catch((error) => {
+    await page.waitForFunction(() => window.bareDrawnAt > window.keyAt, null, { timeout: 5000 }).catch((error) => {
       error.message += ` (key ${i}, ${key}, to the bare terminal)`;
       throw error;
     });
-    echoes.floor.push(await page.evaluate(() => window.bareEchoAt - window.keyAt));
+    const floor = await page.evaluate(() => [window.bareEchoAt, window.bareDrawnAt].map((time) => time - window.keyAt));
+    echoes.floor.push(floor[0]);
+    drawn.floor.push(floor[1]);
   }
-  console.log(`Key to echo, ${KEYS} keys each, taken in turn:`);
+  console.log(`Key to echo taken in by xterm.js, ${KEYS} keys each, taken in turn:`);
   console.log(`  the program in the page:       ${summary(echoes.program)}`);
   console.log(`  xterm.js echoing by itself:    ${summary(echoes.floor)}`);
+  console.log('Key to echo drawn (the next animation frame):');
+  console.log(`  the program in the page:       ${summary(drawn.program)}`);
+  console.log(`  xterm.js echoing by itself:    ${summary(drawn.floor)}`);
 } finally {
   await browser.close();
   server.close();

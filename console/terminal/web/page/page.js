@@ -37,7 +37,10 @@
   let waiting = null;  // {timed}: the program waits for a key, with a deadline or without
   let writesInFlight = 0;
   let running = false;
-  const times = { firstFrame: null, lastEcho: null };
+  // When xterm.js last took in a write, and when it had drawn it (the next
+  // animation frame, whose callbacks run after its own), for the benchmark.
+  let lastWritten = null;
+  let lastDrawn = null;
 
   term.onData((data) => {
     if (!running) return;  // the run has ended: the last screen stays as it was
@@ -71,9 +74,8 @@
       ++writesInFlight;
       term.write(bytes, () => {
         --writesInFlight;
-        const now = performance.now();
-        if (times.firstFrame === null) times.firstFrame = now;
-        times.lastEcho = now;
+        lastWritten = performance.now();
+        requestAnimationFrame(() => { lastDrawn = performance.now(); });
       });
     },
     ended() {
@@ -140,7 +142,8 @@
   // the program stands waiting for a key with everything drawn.
   window.handicapPage = {
     term,
-    times,
+    lastWritten: () => lastWritten,
+    lastDrawn: () => lastDrawn,
     fitted: () => fitting,
     idle: () => waiting !== null && !waiting.timed && typed.length === 0 && writesInFlight === 0,
     ended: () => !running && writesInFlight === 0,
