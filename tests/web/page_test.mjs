@@ -104,6 +104,8 @@ async function whenEnded(page) {
 // A key pressed by its name ("Escape", "Control+C"), or text pasted, in a step.
 const press = (name) => ({ press: name });
 const paste = (text) => ({ paste: text });
+// The program is still busy (in a pause): keys typed now are typed ahead.
+const stillBusy = { stillBusy: true };
 
 // Types one step: each action is text to type, a key to press, text to paste
 // (as xterm.js pastes from the clipboard), or a pause in milliseconds (typed
@@ -112,6 +114,7 @@ async function type(page, actions) {
   for (const action of actions) {
     if (typeof action === 'number') await page.waitForTimeout(action);
     else if (typeof action === 'string') await page.keyboard.type(action);
+    else if (action.stillBusy) assert.equal(await page.evaluate(() => window.handicapPage.idle()), false);
     else if (action.press) await page.keyboard.press(action.press);
     else await page.evaluate((text) => window.handicapPage.term.paste(text), action.paste);
   }
@@ -192,7 +195,7 @@ test('a race of three horses, edited on the way, to the pick and the end', async
   const steps = [
     // The key that leaves the title, and Enter typed ahead during the pause
     // that follows it.
-    ['x', 40, '\r'],
+    ['x', 40, stillBusy, '\r'],
     [paste('AQUEDUCT\n'), '12/06\r', 'WRONG'],
     // Esc on a line being typed, alone in its step: it ends by its timeout.
     [press('Escape')],
