@@ -137,7 +137,7 @@ class SteppedKeys : public console::KeystrokeSource {
   console::terminal::KeyTime now_{};
 };
 
-class NoPause : public console::PauseClock {
+class NoPause : public console::Pause {
  public:
   void count_steps(long) override {}
 };

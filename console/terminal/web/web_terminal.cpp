@@ -63,7 +63,7 @@ class PageOutput : public TerminalOutput {
 
 // The pause on the browser's timer: the page keeps taking keys meanwhile, for
 // the program to find when it next reads.
-class TimerPause : public PauseClock {
+class TimerPause : public Pause {
  public:
   void count_steps(long steps) override {
     if (steps <= 0) return;
@@ -93,7 +93,7 @@ Terminal::~Terminal() { end(); }
 
 KeystrokeSource& Terminal::keys() { return back_end_->keys; }
 Display& Terminal::display() { return back_end_->display; }
-PauseClock& Terminal::pause() { return back_end_->pause; }
+Pause& Terminal::pause() { return back_end_->pause; }
 
 void Terminal::end() {
   // The last screen stays as the program left it: nothing else will use this
