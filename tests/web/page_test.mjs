@@ -126,12 +126,12 @@ async function type(page, actions) {
 // terminal and compares every screen.
 async function playAndCompare(page, steps, expectedEnd) {
   await page.evaluate(() => {
-    window.typedSteps = [[]];
+    window.typedSteps = [];
     window.handicapPage.term.onData((data) => window.typedSteps.at(-1).push(data));
   });
   const screens = [await readScreen(page)];
   for (const [index, step] of steps.entries()) {
-    await page.evaluate(() => window.typedSteps.length > 1 || window.typedSteps[0].length ? window.typedSteps.push([]) : 0);
+    await page.evaluate(() => window.typedSteps.push([]));
     await type(page, step);
     if (index === steps.length - 1) {
       await whenEnded(page);
