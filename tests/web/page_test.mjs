@@ -249,6 +249,10 @@ test('the grid fits the window as it changes size, and a phone\'s width', async 
   const onPhone = await phone.newPage();
   await onPhone.goto(address);
   await whenIdle(onPhone);
+  mkdirSync(outputFolder, { recursive: true });
+  const shot = join(outputFolder, 'phone-title.png');
+  await onPhone.screenshot({ path: shot });
+  console.log(`# the title on a phone: ${resolve(shot)}`);
   const { fits, filled } = await gridFits(onPhone);
   assert.ok(fits && filled > 0.8, `the grid fits the phone's width (${filled.toFixed(2)})`);
   // A tap gives the keyboard to xterm.js's text area, which the phone's
