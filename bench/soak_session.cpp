@@ -61,16 +61,16 @@ Keystroke SoakSession::wait() {
 // The bytes a terminal sends for the key; Esc is never recorded, since a
 // lone Esc in a stream cannot be told from the start of a sequence.
 void SoakSession::record_key(Keystroke key) {
-  switch (key.key) {
+  switch (key.special_key) {
     case KeyCode::none:
-      if (key.code == console::KEY_ENTER) {
+      if (key.character_code == console::KEY_ENTER) {
         record_->push_back('\r');
-      } else if (key.code == console::KEY_BACKSPACE) {
+      } else if (key.character_code == console::KEY_BACKSPACE) {
         record_->push_back('\x7f');
-      } else if (key.code == console::KEY_ESC) {
+      } else if (key.character_code == console::KEY_ESC) {
         throw std::logic_error("Esc cannot be recorded for a byte stream");
       } else {
-        record_->push_back(static_cast<char>(key.code));
+        record_->push_back(static_cast<char>(key.character_code));
       }
       break;
     case KeyCode::left: record_->append("\x1b[D"); break;

@@ -32,24 +32,27 @@ inline constexpr std::uint8_t KEY_ENTER = 13;
 inline constexpr std::uint8_t KEY_ESC = 27;
 
 struct Keystroke {
-  std::uint8_t code = 0;  // 0-255; 0 for a key without a character
-  KeyCode key = KeyCode::none;
+  // The character typed, as its code page 437 code (0-255); 0 for a key
+  // without a character.
+  std::uint8_t character_code = 0;
+  // Which key without a character was pressed; none for a character.
+  KeyCode special_key = KeyCode::none;
 
   static constexpr Keystroke character(std::uint8_t c) { return {c, KeyCode::none}; }
   static constexpr Keystroke special(KeyCode k) { return {0, k}; }
   friend bool operator==(const Keystroke&, const Keystroke&) = default;
 
   // A key that produces a character, whatever its code.
-  constexpr bool is_character() const { return key == KeyCode::none; }
+  constexpr bool is_character() const { return special_key == KeyCode::none; }
   // One of the characters 32-126, the only ones a typed line can hold.
-  constexpr bool is_printable() const { return is_character() && code >= 32 && code <= 126; }
+  constexpr bool is_printable() const { return is_character() && character_code >= 32 && character_code <= 126; }
   constexpr bool is_enter() const { return is_character_code(KEY_ENTER); }
   constexpr bool is_backspace() const { return is_character_code(KEY_BACKSPACE); }
   constexpr bool is_esc() const { return is_character_code(KEY_ESC); }
-  constexpr bool is_left() const { return key == KeyCode::left; }
+  constexpr bool is_left() const { return special_key == KeyCode::left; }
 
  private:
-  constexpr bool is_character_code(std::uint8_t c) const { return is_character() && code == c; }
+  constexpr bool is_character_code(std::uint8_t c) const { return is_character() && character_code == c; }
 };
 
 // Thrown by a keystroke source when no keystroke can ever come again (the

@@ -19,7 +19,7 @@ LineEdit LineEditor::take(Keystroke key) {
   LineEdit edit;
   if (key.is_printable()) {
     if (line_.size() < MAX_INPUT_LINE) {
-      line_.push_back(static_cast<char>(key.code));
+      line_.push_back(static_cast<char>(key.character_code));
       edit.typed = true;
     }
   } else if (key.is_left() || key.is_backspace()) {
@@ -39,7 +39,7 @@ std::string edit_line(Console& console) {
   for (;;) {
     const Keystroke key = console.take_key();
     const LineEdit edit = editor.take(key);
-    if (edit.typed) screen.put_char(key.code);
+    if (edit.typed) screen.put_char(key.character_code);
     for (std::size_t i = 0; i < edit.erased; ++i) erase_last(screen);
     if (edit.ended) return editor.line();
   }

@@ -44,7 +44,7 @@ std::string wait_keys(Console& console, int count) {
   if (count < 0) error_stop(ErrorNumber::invalid_operation, error_location::WAIT_KEYS_COUNT);
   std::string keys;
   try {
-    for (int i = 0; i < count; ++i) keys.push_back(static_cast<char>(console.take_key().code));
+    for (int i = 0; i < count; ++i) keys.push_back(static_cast<char>(console.take_key().character_code));
   } catch (const std::bad_alloc&) {
     error_stop(ErrorNumber::out_of_text_room, error_location::WAIT_KEYS_TEXT);
   }

@@ -51,7 +51,7 @@ void take_all(KeyDecoder& decoder, std::vector<Keystroke>& keys) {
   while (decoder.has_key()) {
     const auto key = decoder.take();
     if (!key) fail("has_key() promises a keystroke");
-    if (key->key != KeyCode::none && key->code != 0) fail("a key without a character has code 0");
+    if (key->special_key != KeyCode::none && key->character_code != 0) fail("a key without a character has code 0");
     keys.push_back(*key);
   }
   if (decoder.take()) fail("no keystroke once has_key() is false");

@@ -50,7 +50,7 @@ TEST(PressAnyKey, AnyOneKeyEndsTheWaitOnRow24AndLeavesACleanScreen) {
       Keystroke::character('x'), Keystroke::character(console::KEY_ENTER), Keystroke::character(console::KEY_ESC),
       Keystroke::character(0), Keystroke::special(console::KeyCode::left), Keystroke::special(console::KeyCode::f12)};
   for (const Keystroke key : keys) {
-    SCOPED_TRACE(::testing::Message() << "code " << int{key.code} << ", key " << static_cast<int>(key.key));
+    SCOPED_TRACE(::testing::Message() << "character " << int{key.character_code} << ", special key " << static_cast<int>(key.special_key));
     ScriptedConsole run;
     run.console.screen.cls();
     run.console.screen.print_text("ABOVE");

@@ -449,7 +449,7 @@ void KeyDecoder::flush() {
 }
 
 void KeyDecoder::deliver(Keystroke key) {
-  if (alt_ && key.key == KeyCode::none) key = Keystroke::special(KeyCode::other);
+  if (alt_ && key.special_key == KeyCode::none) key = Keystroke::special(KeyCode::other);
   keys_.push_back(key);
 }
 
