@@ -1,4 +1,4 @@
-// Keystrokes, where they come from, and the keyboard queue the console reads.
+// Keystrokes and where they come from.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +6,6 @@
 #include <optional>
 
 namespace console {
-
-class Display;
-class TextScreen;
 
 // Keys that produce no character. The line editor looks only at `left`.
 enum class KeyCode : std::uint8_t {
@@ -70,22 +67,6 @@ class KeystrokeSource {
   virtual std::optional<Keystroke> poll() = 0;
   // Waits until a keystroke is typed; throws InputEnded if none ever can be.
   virtual Keystroke wait() = 0;
-};
-
-// The keyboard queue: keystrokes in the order typed. The queue itself is the
-// source's backlog (the terminal's input buffer, or the rest of a script), so
-// keys typed while the program is busy wait there for the next read and
-// nothing ever empties it.
-class Keyboard {
- public:
-  explicit Keyboard(KeystrokeSource& source) : source_(source) {}
-
-  // The next keystroke. When none is waiting, the screen is shown on
-  // `display` first, so that the user sees what the program waits on.
-  Keystroke take(const TextScreen& screen, Display& display);
-
- private:
-  KeystrokeSource& source_;
 };
 
 }  // namespace console

@@ -1,4 +1,4 @@
-// Keystrokes and the keyboard queue: what each predicate says of a key, and when the queue shows the screen.
+// Keystrokes and taking them: what each predicate says of a key, and when taking one shows the screen.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,9 +45,9 @@ TEST(Keystroke, WhatEachPredicateSays) {
   }
 }
 
-TEST(Keyboard, ShowsTheScreenOnlyWhenItMustWait) {
-  // With nothing typed ahead the keyboard presents the screen before it
-  // blocks; keys already typed are taken without a frame.
+TEST(ConsoleTakeKey, ShowsTheScreenOnlyWhenItMustWait) {
+  // With nothing typed ahead the screen is presented before the wait; keys
+  // already typed are taken without a frame.
   testing::ScriptedConsole waiting;
   waiting.answers.key(Keystroke::character(KEY_ENTER)).key(Keystroke::character(KEY_ENTER));
   waiting.console.take_key();
