@@ -11,6 +11,7 @@
 //     One frame, against all that SECOND holds so far: a script waits on it.
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -48,9 +49,9 @@ void show(const char* name, const EmulatedTerminal& terminal) {
 
 // Renders both and says where they part, if they do.
 bool same(const std::string& first, std::size_t first_end, const std::string& second, std::size_t second_end,
-          const std::string& label, bool quiet) {
+          const std::string& label) {
   if (first_end > first.size() || second_end > second.size()) {
-    if (!quiet) std::cout << label << ": an offset lies beyond the end of its bytes\n";
+    std::cout << label << ": an offset lies beyond the end of its bytes\n";
     return false;
   }
   EmulatedTerminal one;
@@ -59,11 +60,9 @@ bool same(const std::string& first, std::size_t first_end, const std::string& se
   other.feed(std::string_view(second).substr(0, second_end));
   const std::optional<std::string> difference = first_difference(one, other);
   if (!difference) return true;
-  if (!quiet) {
-    std::cout << label << " differs: " << *difference << "\n";
-    show("first", one);
-    show("second", other);
-  }
+  std::cout << label << " differs: " << *difference << "\n";
+  show("first", one);
+  show("second", other);
   return false;
 }
 
@@ -74,8 +73,7 @@ int main(int argc, char** argv) {
     if (argc == 4) {
       const std::string first = read_bytes(argv[1]);
       const std::string second = read_bytes(argv[3]);
-      const bool agree = same(first, std::stoul(argv[2]), second, second.size(), "the frame", std::getenv("SAME_FRAMES_QUIET") != nullptr);
-      return agree ? 0 : 1;
+      return same(first, std::stoul(argv[2]), second, second.size(), "the frame") ? 0 : 1;
     }
     if (argc == 5) {
       const std::string first = read_bytes(argv[1]);
@@ -87,7 +85,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       for (std::size_t k = 0; k < first_offsets.size(); ++k) {
-        if (!same(first, first_offsets[k], second, second_offsets[k], "frame " + std::to_string(k + 1), false)) {
+        if (!same(first, first_offsets[k], second, second_offsets[k], "frame " + std::to_string(k + 1))) {
           return 1;
         }
       }
