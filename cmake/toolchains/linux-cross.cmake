@@ -7,6 +7,10 @@
 #                       (arm-linux-gnueabihf; i386-linux-gnu for i686)
 #   HANDICAP_QEMU       qemu-user's name for the processor (arm)
 #   HANDICAP_PROCESSOR  CMAKE_SYSTEM_PROCESSOR
+# and where the target's C library is no multiarch package here:
+#   HANDICAP_QEMU_ROOT  the cross compiler's tree, which qemu runs the
+#                       programs on (-L), unless a target root is given
+#   HANDICAP_GTEST_FROM_SOURCE  ON where GoogleTest has no package either
 #
 # The program alone (-DBUILD_TESTING=OFF) needs the compiler only. The tests
 # need GoogleTest and libvterm for the target: from the multiarch packages in
@@ -34,10 +38,10 @@ endif()
 # The emulator runs every test, and the test discovery at build time. Where
 # the target's C library is installed as a multiarch package (aarch64,
 # armhf, i386) the programs load it from its usual place, as on such a
-# machine: the cross compiler's own copy, taken with qemu's -L, is older, and
-# its fork leaves the child spinning under qemu 7.2 on those targets. Where
-# it is not (HANDICAP_QEMU_ROOT set), qemu looks up the program's absolute
-# paths under that root first.
+# machine (on aarch64 the cross compiler's older copy, taken with qemu's -L,
+# was seen to leave a forked child spinning under qemu 7.2). Where it is not
+# (HANDICAP_QEMU_ROOT set), qemu looks up the program's absolute paths under
+# that root first.
 find_program(HANDICAP_QEMU_PROGRAM NAMES qemu-${HANDICAP_QEMU} qemu-${HANDICAP_QEMU}-static)
 if(NOT HANDICAP_QEMU_PROGRAM)
   set(HANDICAP_QEMU_PROGRAM qemu-${HANDICAP_QEMU})
