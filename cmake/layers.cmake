@@ -18,7 +18,7 @@ layer(terminal_shared
   FILES console/terminal/code_page_437.*
         console/terminal/key_decoder.*
         console/terminal/renderer.*
-        console/terminal/sized_frames.*
+        console/terminal/framed_display.*
         console/terminal/sleeping_pause.*
         console/terminal/terminal.h
         console/terminal/terminal_size.h

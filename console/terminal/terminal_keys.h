@@ -14,14 +14,16 @@
 
 #include "console/keyboard.h"
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/terminal_display.h"
+#include "console/terminal/framed_display.h"
+#include "console/terminal/signal_catch_up.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console::terminal {
 
 class TerminalKeys : public KeystrokeSource {
  public:
-  TerminalKeys(TerminalSession& session, TerminalDisplay& display) : session_(session), display_(display) {}
+  TerminalKeys(TerminalSession& session, SignalCatchUp& catch_up, const FramedDisplay& display)
+      : session_(session), catch_up_(catch_up), display_(display) {}
 
   // A key already typed, if any, without waiting.
   std::optional<Keystroke> poll() override;
@@ -34,7 +36,8 @@ class TerminalKeys : public KeystrokeSource {
   void read_input();
 
   TerminalSession& session_;
-  TerminalDisplay& display_;
+  SignalCatchUp& catch_up_;
+  const FramedDisplay& display_;
   KeyDecoder decoder_;
   bool ended_ = false;
 };

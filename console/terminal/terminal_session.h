@@ -22,16 +22,17 @@
 #include <string_view>
 
 #include "console/terminal/exit_restore.h"
+#include "console/terminal/framed_display.h"
 #include "console/terminal/terminal_size.h"
 
 namespace console::terminal {
 
-class TerminalSession {
+class TerminalSession : public TerminalOutput {
  public:
   // `start_bytes` go out now and after every resume, `end_bytes` at every
   // exit and every stop.
   TerminalSession(std::string start_bytes, std::string end_bytes, int input_fd = 0, int output_fd = 1);
-  ~TerminalSession();
+  ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -41,16 +42,16 @@ class TerminalSession {
   // Writes all of `bytes`, in one write(2) unless the descriptor takes less,
   // going on after short writes and interruptions. Throws InputEnded after a
   // hang-up, std::system_error when the output is otherwise gone.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) override;
   // Where the cursor stands after the last write: past the start of its line
   // or not. The terminal is given back at the start of a line either way.
-  void set_cursor_mid_line(bool mid_line) { exit_->set_cursor_mid_line(mid_line); }
+  void set_cursor_mid_line(bool mid_line) override { exit_->set_cursor_mid_line(mid_line); }
 
   // The size of the output terminal, or of the input terminal when the output
   // is not one; none when neither is a terminal or it does not say, and any
   // size will do. Asked of the terminal at the start and after every resize
   // or resume that take_events() reports, not at every call.
-  std::optional<TerminalSize> size() const { return size_; }
+  std::optional<TerminalSize> size() const override { return size_; }
 
   int input_fd() const { return input_fd_; }
   // Readable whenever a signal has brought something for take_events().
