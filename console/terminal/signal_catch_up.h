@@ -1,4 +1,4 @@
-// SignalCatchUp: the POSIX terminal's display, the shared FramedDisplay after catching up with what the signals brought.
+// SignalCatchUp: the POSIX terminal's display, the FramedDisplay after catching up with what signals brought.
 //
 // A resume (SIGCONT) leaves the terminal showing whatever another program
 // left; a resize (SIGWINCH) may have reflowed it, unless the size is the one

@@ -1,6 +1,6 @@
 // TerminalKeys: keystrokes from the terminal's input (or from a file or pipe on it), decoded by the KeyDecoder.
 //
-// Waiting is done in poll(2) on the input and the session's wake pipe, so that
+// Waiting is done in poll(2) on the input and the signals' wake pipe, so that
 // a resize or a resume redraws the screen while the program waits for a key,
 // and the Esc timeout runs out without a busy loop.
 //

@@ -54,11 +54,10 @@ class TerminalSession : public TerminalOutput {
   std::optional<TerminalSize> size() const override { return size_; }
 
   int input_fd() const { return input_fd_; }
-  // Readable whenever a signal has brought something for take_events().
-  int wake_fd() const { return wake_.read_fd; }
-  // Empties the wake pipe; for when poll(2) has found it readable. The events
-  // it woke for are then there for take_events().
-  void drain_wake_fd();
+  // The signal handling's wake pipe (ExitRestore's): readable whenever a
+  // signal has brought something for take_events().
+  int wake_fd() const { return exit_->wake_fd(); }
+  void drain_wake_fd() { exit_->drain_wake(); }
 
   // What the signals brought since the last call, without a system call when
   // they brought nothing. After a resume the terminal is taken back here: its
@@ -73,23 +72,12 @@ class TerminalSession : public TerminalOutput {
   // terminal hung up, else std::system_error for `what` and errno.
   [[noreturn]] void fail(const char* what, int fd) const;
 
-  // The self-pipe that signal handlers write to, closed with the session.
-  struct WakePipe {
-    WakePipe();
-    ~WakePipe();
-    WakePipe(const WakePipe&) = delete;
-    WakePipe& operator=(const WakePipe&) = delete;
-    int read_fd = -1;
-    int write_fd = -1;
-  };
-
   int input_fd_;
   int output_fd_;
   bool input_is_terminal_;
   bool output_is_terminal_;
   int size_fd_;  // the terminal the size is asked of; -1 for none
   std::optional<TerminalSize> size_;
-  WakePipe wake_;
   std::optional<termios> raw_;  // the raw mode as last set, none before
   std::string start_bytes_;
   std::string end_bytes_;

@@ -42,7 +42,7 @@ Terminal::~Terminal() = default;
 
 KeystrokeSource& Terminal::keys() { return back_end_->keys; }
 Display& Terminal::display() { return back_end_->display; }
-PauseClock& Terminal::pause() { return back_end_->pause; }
+Pause& Terminal::pause() { return back_end_->pause; }
 void Terminal::end() { back_end_->session.end(); }
 
 }  // namespace console::terminal
