@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "console/extended.h"
+#include "console/wide_arithmetic.h"
 #include "tests/extended_parts.h"
 #include "tests/stored_single.h"
 #include "tests/support/differential_count.h"
@@ -313,16 +314,6 @@ std::pair<Pair, Pair> tie_pair(std::mt19937_64& random) {
   }
 }
 
-// The high word of a * b, from 32-bit halves.
-std::uint64_t high_of_product(std::uint64_t a, std::uint64_t b) {
-  constexpr std::uint64_t HALF = 0xffffffff;
-  const std::uint64_t low_low = (a & HALF) * (b & HALF);
-  const std::uint64_t low_high = (a & HALF) * (b >> 32);
-  const std::uint64_t high_low = (a >> 32) * (b & HALF);
-  const std::uint64_t middle = (low_low >> 32) + (low_high & HALF) + (high_low & HALF);
-  return (a >> 32) * (b >> 32) + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
-}
-
 // x with x * odd = 1 modulo 2^64 (Newton's iteration; each step doubles the
 // bits that are right, from the 3 that odd * odd = 1 modulo 8 gives).
 std::uint64_t inverse_of_odd(std::uint64_t odd) {
@@ -345,7 +336,7 @@ std::optional<NearMiddle> near_middle(bool middle_top, std::uint64_t middle, lon
   const std::uint64_t divisor = (std::uint64_t{0} - static_cast<std::uint64_t>(off)) * inverse_of_odd(middle);
   if (divisor == 0) return std::nullopt;
   // middle * divisor + off has a low word of 0; its high word is the dividend.
-  std::uint64_t dividend = high_of_product(middle, divisor);
+  std::uint64_t dividend = multiply_wide(middle, divisor).high;
   if (off > 0) {  // the low word wrapped to 0 and carried
     if (++dividend == 0) return std::nullopt;
   }
