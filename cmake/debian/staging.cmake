@@ -38,3 +38,7 @@ run(gzip -9nf "${staged}/${CPACK_HANDICAP_MAN_PAGE}")
 file(COPY "${CPACK_HANDICAP_COPYRIGHT}" "${CPACK_HANDICAP_CHANGELOG}" DESTINATION "${doc_dir}"
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 run(gzip -9nf "${doc_dir}/changelog.Debian")
+# The upstream changelog goes by Debian's name for it.
+file(COPY_FILE "${CPACK_HANDICAP_UPSTREAM_CHANGELOG}" "${doc_dir}/changelog")
+file(CHMOD "${doc_dir}/changelog" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+run(gzip -9nf "${doc_dir}/changelog")
