@@ -16,7 +16,8 @@ function(run)
   endif()
 endfunction()
 
-# A game's program goes in /usr/games, in every user's PATH on Debian.
+# A game's program goes in /usr/games, as Debian's games do: in the PATH of
+# ordinary users, though not in root's.
 get_filename_component(program_name "${CPACK_HANDICAP_PROGRAM}" NAME)
 get_filename_component(bin_dir "${staged}/${CPACK_HANDICAP_PROGRAM}" DIRECTORY)
 file(MAKE_DIRECTORY "${staged}/games")
