@@ -52,7 +52,7 @@ class CountingDisplay : public console::Display {
 };
 
 // Pauses that take no time; only their steps are added up.
-class CountingPause : public console::PauseClock {
+class CountingPause : public console::Pause {
  public:
   void count_steps(long steps) override { total_steps += steps; }
   long long total_steps = 0;

@@ -10,8 +10,8 @@
 namespace console {
 
 struct Console {
-  Console(KeystrokeSource& source, Display& display_, PauseClock& clock_)
-      : keyboard(source), display(display_), clock(clock_) {}
+  Console(KeystrokeSource& source, Display& display_, Pause& pause_)
+      : keyboard(source), display(display_), pause(pause_) {}
 
   // Shows the screen as it stands.
   void present() { display.present(screen); }
@@ -21,7 +21,7 @@ struct Console {
   TextScreen screen;
   Keyboard keyboard;
   Display& display;
-  PauseClock& clock;
+  Pause& pause;
 };
 
 }  // namespace console

@@ -1,4 +1,4 @@
-// Display and PauseClock: what the console needs from outside the grid.
+// Display and Pause: what the console needs from outside the grid.
 //
 // A place to show the screen, and the passing of a pause.
 #pragma once
@@ -14,9 +14,9 @@ class Display {
   virtual void present(const TextScreen& screen) = 0;
 };
 
-class PauseClock {
+class Pause {
  public:
-  virtual ~PauseClock() = default;
+  virtual ~Pause() = default;
   // Lets the time of `steps` counting steps go by, doing nothing else.
   virtual void count_steps(long steps) = 0;
 };

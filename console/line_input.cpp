@@ -20,7 +20,7 @@ std::vector<InputValue> input_values(Console& console, std::span<const ItemKind>
   try {
     return take_items(line, kinds);
   } catch (const std::bad_alloc&) {
-    error_stop(ErrorNumber::out_of_text_room, error_site::TEXT_ITEM);
+    error_stop(ErrorNumber::out_of_text_room, error_location::TEXT_ITEM);
   }
 }
 
@@ -41,12 +41,12 @@ std::array<Single, 3> input_three_numbers(Console& console) {
 }
 
 std::string wait_keys(Console& console, int count) {
-  if (count < 0) error_stop(ErrorNumber::invalid_operation, error_site::WAIT_KEYS_COUNT);
+  if (count < 0) error_stop(ErrorNumber::invalid_operation, error_location::WAIT_KEYS_COUNT);
   std::string keys;
   try {
     for (int i = 0; i < count; ++i) keys.push_back(static_cast<char>(console.take_key().code));
   } catch (const std::bad_alloc&) {
-    error_stop(ErrorNumber::out_of_text_room, error_site::WAIT_KEYS_TEXT);
+    error_stop(ErrorNumber::out_of_text_room, error_location::WAIT_KEYS_TEXT);
   }
   return keys;
 }

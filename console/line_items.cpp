@@ -77,7 +77,7 @@ std::vector<InputValue> take_items(std::string_view line, std::span<const ItemKi
     }
   }
   // The overflow is reported once the whole line has been taken apart.
-  if (too_large) error_stop(ErrorNumber::overflow, error_site::NUMBER_ITEM);
+  if (too_large) error_stop(ErrorNumber::overflow, error_location::NUMBER_ITEM);
   return values;
 }
 

@@ -120,7 +120,7 @@ std::string format_number(Extended value) {
 
 void print_number(TextScreen& screen, Extended value) {
   const std::string text = format_number(value);
-  if (text.empty()) error_stop(ErrorNumber::overflow, error_site::PRINT_NUMBER);
+  if (text.empty()) error_stop(ErrorNumber::overflow, error_location::PRINT_NUMBER);
   screen.print_text(text);
 }
 

@@ -18,7 +18,7 @@ enum class ErrorNumber : int {
 
 // Location numbers name the place in the program where an error arose. The
 // console uses 100-199, the handicapper 200-299; each place has its own.
-namespace error_site {
+namespace error_location {
 inline constexpr int LOCATE = 101;
 inline constexpr int SET_COLOR = 102;
 inline constexpr int WAIT_KEYS_COUNT = 103;
@@ -26,7 +26,7 @@ inline constexpr int NUMBER_ITEM = 104;
 inline constexpr int PRINT_NUMBER = 105;
 inline constexpr int TEXT_ITEM = 106;
 inline constexpr int WAIT_KEYS_TEXT = 107;
-}  // namespace error_site
+}  // namespace error_location
 
 class RunTimeError : public std::exception {
  public:

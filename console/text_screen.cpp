@@ -20,7 +20,7 @@ void TextScreen::cls() {
 
 void TextScreen::locate(int row, int column) {
   if (row < 1 || row > SCREEN_ROWS || column < 1 || column > SCREEN_WIDTH) {
-    error_stop(ErrorNumber::invalid_operation, error_site::LOCATE);
+    error_stop(ErrorNumber::invalid_operation, error_location::LOCATE);
   }
   cursor_row_ = row;
   cursor_column_ = column;
@@ -30,7 +30,7 @@ void TextScreen::locate(int row, int column) {
 void TextScreen::set_color(std::optional<int> foreground, std::optional<int> background) {
   if ((foreground && (*foreground < 0 || *foreground > 31)) ||
       (background && (*background < 0 || *background > 15))) {
-    error_stop(ErrorNumber::invalid_operation, error_site::SET_COLOR);
+    error_stop(ErrorNumber::invalid_operation, error_location::SET_COLOR);
   }
   std::uint8_t bits = attribute_.bits;
   if (foreground) {

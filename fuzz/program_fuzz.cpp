@@ -32,7 +32,7 @@
 #include "console/text_screen.h"
 #include "fuzz/screen_rules.h"
 #include "handicapper/program_flow.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/keys_typed_ahead.h"
 
 namespace {
 

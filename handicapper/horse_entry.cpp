@@ -5,7 +5,7 @@
 
 #include "console/extended.h"
 #include "console/line_input.h"
-#include "handicapper/error_sites.h"
+#include "handicapper/error_locations.h"
 #include "handicapper/screen_pieces.h"
 
 namespace handicapper {
@@ -25,11 +25,11 @@ void prompt(TextScreen& screen, std::string_view text) {
 void store_measures(HorseTable& horses, const EntryValues& entry) {
   const auto horse = static_cast<std::size_t>(horses.last_horse);
   const Extended dollars =
-      console::divide(entry.winnings, entry.races_run, error_site::DOLLARS_PER_RACE_QUOTIENT);
-  horses.dollars_per_race[horse] = console::store_single(dollars, error_site::DOLLARS_PER_RACE_STORE);
+      console::divide(entry.winnings, entry.races_run, error_location::DOLLARS_PER_RACE_QUOTIENT);
+  horses.dollars_per_race[horse] = console::store_single(dollars, error_location::DOLLARS_PER_RACE_STORE);
   const Extended points = Extended{entry.firsts} * 3 + Extended{entry.seconds} * 2 + entry.thirds;
-  const Extended factor = console::divide(points, entry.races_run, error_site::FINISH_FACTOR_QUOTIENT);
-  horses.finish_factor[horse] = console::store_single(factor, error_site::FINISH_FACTOR_STORE);
+  const Extended factor = console::divide(points, entry.races_run, error_location::FINISH_FACTOR_QUOTIENT);
+  horses.finish_factor[horse] = console::store_single(factor, error_location::FINISH_FACTOR_STORE);
 }
 
 // Asks until the answer is exactly "N" (false) or "Y" (true). With the table

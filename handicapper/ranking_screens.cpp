@@ -5,7 +5,7 @@
 
 #include "console/line_input.h"
 #include "console/number_format.h"
-#include "handicapper/error_sites.h"
+#include "handicapper/error_locations.h"
 #include "handicapper/ranking.h"
 #include "handicapper/screen_pieces.h"
 
@@ -55,7 +55,7 @@ void form_composite_scores(HorseTable& horses) {
   const auto last = static_cast<std::size_t>(horses.last_horse);
   for (std::size_t i = 0; i <= last; ++i) {
     const Extended product = Extended{horses.finish_factor[i]} * horses.dollars_per_race[i];
-    horses.composite_score[i] = console::store_single(product, error_site::COMPOSITE_SCORE_STORE);
+    horses.composite_score[i] = console::store_single(product, error_location::COMPOSITE_SCORE_STORE);
   }
 }
 

@@ -31,7 +31,7 @@ void press_any_key(console::Console& console) {
 void busy_pause(console::Console& console, long steps) {
   // The user sees the screen during the pause, not only at the next input.
   console.present();
-  console.clock.count_steps(steps);
+  console.pause.count_steps(steps);
 }
 
 }  // namespace handicapper

@@ -43,10 +43,6 @@ struct Pipe {
     while ((n = read(fds[0], bytes, sizeof bytes)) > 0) text.append(bytes, static_cast<std::size_t>(n));
     return text;
   }
-  bool readable() const {
-    pollfd p{fds[0], POLLIN, 0};
-    return poll(&p, 1, 0) == 1;
-  }
   int fds[2] = {-1, -1};
 };
 
@@ -102,11 +98,18 @@ TEST(ExitRestore, OneAtATime) {
 }
 
 TEST(ExitRestore, ResizeAndResumeWakeTheProgram) {
-  Pipe wake;
-  ExitRestore restore({.wake_fd = wake.fds[1], .job_control = true, .resize = true});
-  EXPECT_FALSE(wake.readable());
+  ExitRestore restore({.job_control = true, .resize = true});
+  const auto readable = [&restore] {
+    pollfd p{restore.wake_fd(), POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+  };
+  EXPECT_GT(restore.wake_fd(), STDERR_FILENO);  // never in place of a closed standard descriptor
+  EXPECT_FALSE(readable());
   raise(SIGWINCH);
-  EXPECT_TRUE(wake.readable());
+  raise(SIGWINCH);
+  EXPECT_TRUE(readable());
+  restore.drain_wake();
+  EXPECT_FALSE(readable());
   auto events = restore.take_events();
   EXPECT_TRUE(events.resized);
   EXPECT_FALSE(events.resumed);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/run_time_error.h"
-#include "handicapper/error_sites.h"
+#include "handicapper/error_locations.h"
 #include "handicapper/horse_entry.h"
 #include "handicapper/race_data.h"
 #include "handicapper/screen_pieces.h"
@@ -44,7 +44,7 @@ std::vector<std::string> horse_rows(const Horse& horse, const std::string& answe
           entry_row(MORE_PROMPT, answer)};
 }
 
-void type_horse(testing::AnswerScript& answers, const Horse& horse) {
+void type_horse(testing::AnswerPerWait& answers, const Horse& horse) {
   answers.line(horse.name).line(horse.races).line(horse.winnings).line(horse.finishes);
 }
 
@@ -155,8 +155,8 @@ TEST(HorseEntry, QuotientTooLargeToStoreStopsWithOverflow) {
     int location;
   };
   const std::vector<Case> cases = {
-      {{"HUGE PURSE", "1E-30", "1E30", "0"}, error_site::DOLLARS_PER_RACE_STORE},
-      {{"HUGE FORM", "1E-30", "0", "1E10"}, error_site::FINISH_FACTOR_STORE},
+      {{"HUGE PURSE", "1E-30", "1E30", "0"}, error_location::DOLLARS_PER_RACE_STORE},
+      {{"HUGE FORM", "1E-30", "0", "1E10"}, error_location::FINISH_FACTOR_STORE},
   };
   for (const Case& c : cases) {
     Entry entry;

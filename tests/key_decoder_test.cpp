@@ -12,8 +12,8 @@
 #include "console/terminal/key_decoder.h"
 #include "handicapper/program_flow.h"
 #include "tests/support/keystrokes.h"
-#include "tests/support/scripted_keys.h"
-#include "tests/support/typist.h"
+#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/key_per_wait.h"
 #include "tests/support/watching_display.h"
 
 namespace console::terminal {
@@ -404,16 +404,16 @@ TEST(KeyDecoder, EndOfInputEndsWhatIsPending) {
 
 // --- the decoded keys at the program's prompts --------------------------------
 
-using console::testing::Typist;
+using console::testing::KeyPerWait;
 using console::testing::WatchingDisplay;
 
 // The keys a terminal's bytes make, typed one at a time as the program waits
 // for them, so that every screen is presented before each key.
-Typist typing(std::string_view bytes) {
+KeyPerWait typing(std::string_view bytes) {
   KeyDecoder decoder;
   decoder.feed(bytes, T0);
   decoder.finish();
-  Typist typist;
+  KeyPerWait typist;
   for (const Keystroke key : drain(decoder)) typist.key(key);
   return typist;
 }
@@ -429,7 +429,7 @@ TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
       {"\x1b]N\x07\r", ""},
   };
   for (const auto& c : cases) {
-    Typist keys = typing(c.bytes);
+    KeyPerWait keys = typing(c.bytes);
     QuietDisplay display;
     InstantPause pause;
     Console console(keys, display, pause);
@@ -449,7 +449,7 @@ TEST(DecodedKeysAtAPrompt, AControlStringNeitherNamesTheTrackNorEndsTheRun) {
       "MISTY DAWN\r4\r2000\r1,1,0\rN\r"
       "\r\r\r"
       "\x1b]N\x07\r";
-  Typist keys = typing(bytes);
+  KeyPerWait keys = typing(bytes);
   WatchingDisplay display;
   InstantPause pause;
   Console console(keys, display, pause);

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "tests/support/answer_script.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/answer_per_wait.h"
+#include "tests/support/keys_typed_ahead.h"
 
 namespace console {
 namespace {

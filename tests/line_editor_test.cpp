@@ -12,7 +12,7 @@
 #include "console/line_input.h"
 #include "tests/support/keystrokes.h"
 #include "tests/support/screen_rows.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/keys_typed_ahead.h"
 
 namespace console {
 namespace {

@@ -7,10 +7,10 @@
 #include "console/keyboard.h"
 #include "console/line_input.h"
 #include "console/run_time_error.h"
-#include "tests/support/answer_script.h"
+#include "tests/support/answer_per_wait.h"
 #include "tests/support/run_time_errors.h"
 #include "tests/support/screen_rows.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/keys_typed_ahead.h"
 
 namespace console {
 namespace {
@@ -57,7 +57,7 @@ TEST(InputValues, ShowsTheCursorOnlyWhileTyping) {
 TEST(InputValues, NumberTooLargeEndsAfterTheNewLine) {
   Typing t(3, 57);
   t.keys.type("1E39\r");
-  testing::expect_run_time_error(ErrorNumber::overflow, error_site::NUMBER_ITEM, [&] { input_number(t.console); });
+  testing::expect_run_time_error(ErrorNumber::overflow, error_location::NUMBER_ITEM, [&] { input_number(t.console); });
   EXPECT_EQ(t.screen().cursor_row(), 4);
   EXPECT_EQ(t.screen().cursor_column(), 1);
 }
@@ -76,7 +76,7 @@ TEST(WaitKeys, TakesKeysWithoutEchoAndCodeZeroForSpecialKeys) {
 
 TEST(WaitKeys, NegativeCountIsErrorFive) {
   Typing t;
-  testing::expect_run_time_error(ErrorNumber::invalid_operation, error_site::WAIT_KEYS_COUNT,
+  testing::expect_run_time_error(ErrorNumber::invalid_operation, error_location::WAIT_KEYS_COUNT,
                                  [&] { wait_keys(t.console, -1); });
 }
 

@@ -79,7 +79,7 @@ TEST(NumberItems, ThreeOnALine) {
 }
 
 TEST(NumberItems, TooLargeIsErrorSixAfterTheWholeLine) {
-  testing::expect_run_time_error(ErrorNumber::overflow, error_site::NUMBER_ITEM, [] { three_numbers_of("1 1E39 2"); });
+  testing::expect_run_time_error(ErrorNumber::overflow, error_location::NUMBER_ITEM, [] { three_numbers_of("1 1E39 2"); });
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(PrintNumber, NonFiniteValueIsErrorSixAndWritesNothing) {
     screen.locate(3, 10);
     const auto revision = screen.revision();
     SCOPED_TRACE(value.is_nan() ? "NaN" : "an infinity");
-    testing::expect_run_time_error(ErrorNumber::overflow, error_site::PRINT_NUMBER,
+    testing::expect_run_time_error(ErrorNumber::overflow, error_location::PRINT_NUMBER,
                                    [&] { print_number(screen, value); });
     EXPECT_EQ(screen.revision(), revision);
     EXPECT_EQ(screen.cursor_row(), 3);

@@ -151,12 +151,12 @@ TEST(RaceHeader, PromptsAndAnswersStandInTheirZones) {
 }
 
 // The answers of a race of one horse, up to its last ranking screen.
-void one_horse_race(testing::AnswerScript& answers) {
+void one_horse_race(testing::AnswerPerWait& answers) {
   answers.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("N");
   answers.line("").line("").line("");
 }
 
-void through_race_header(testing::AnswerScript& answers) {
+void through_race_header(testing::AnswerPerWait& answers) {
   answers.key(Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
 }
 

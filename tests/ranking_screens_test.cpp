@@ -8,7 +8,7 @@
 
 #include "console/number_format.h"
 #include "console/run_time_error.h"
-#include "handicapper/error_sites.h"
+#include "handicapper/error_locations.h"
 #include "handicapper/ranking_screens.h"
 #include "tests/handicapper_screens.h"
 #include "tests/support/run_time_errors.h"
@@ -108,7 +108,7 @@ TEST(RankingScreens, CompositeTooLargeToStoreStopsBeforeAnyScreen) {
   horses.last_horse = 1;
   horses.dollars_per_race = {10, 1e30f};
   horses.finish_factor = {1, 1e10f};
-  expect_run_time_error(console::ErrorNumber::overflow, error_site::COMPOSITE_SCORE_STORE,
+  expect_run_time_error(console::ErrorNumber::overflow, error_location::COMPOSITE_SCORE_STORE,
                         [&] { show_rankings(run.console, {"ASCOT", "12/06", 5}, horses, 1000); });
   EXPECT_EQ(trimmed_row(run.console.screen, 1), "ENTRY STILL SHOWN");
   EXPECT_TRUE(run.answers.waits.empty());

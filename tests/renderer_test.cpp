@@ -17,8 +17,8 @@
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
 #include "tests/emulated_terminal.h"
-#include "tests/support/scripted_keys.h"
-#include "tests/support/typist.h"
+#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/key_per_wait.h"
 
 namespace console::terminal {
 namespace {
@@ -194,6 +194,17 @@ std::vector<Scenario> scenarios() {
           s.new_line();
           s.cls();
           s.print_text("AFTER");
+        }}},
+      // After its own scroll the renderer moves relative to where the scroll
+      // left the cursor.
+      {"ScrollThenAChangeOnRow1",
+       {fill_screen,
+        [](TextScreen& s) {
+          s.locate(24, 1);
+          s.new_line();
+          s.locate(1, 10);
+          s.print_text("#");
+          s.locate(24, 1);
         }}},
       {"ScrollFromRow25",
        {fill_screen,
@@ -399,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererSequence, ::testing::ValuesIn(TERMIN
 
 // --- the program's own screens ---------------------------------------------
 
-using console::testing::Typist;
+using console::testing::KeyPerWait;
 
 // Every frame of a run goes to the emulator and is checked there.
 class CheckedDisplay : public Display {
@@ -421,7 +432,7 @@ class CheckedDisplay : public Display {
 };
 
 TEST_P(RendererSequence, EveryFrameOfARunOfTheProgramShowsTheGrid) {
-  Typist typist;
+  KeyPerWait typist;
   typist.line("x").line("ASCOT").line("12/06").line("5");
   typist.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("Y");
   typist.line("RED RUM").line("0");  // turned away, and the next name is asked at once
@@ -490,12 +501,15 @@ TEST_F(RendererTest, AOneRowScrollMovesWhatIsDrawnInsteadOfRepaintingIt) {
   fill_screen(screen);
   drawing.draw();
   screen.locate(24, 1);
-  screen.new_line();
-  const std::string bytes = drawing.draw();
-  // The region, the scroll, and the new blank row 24 painted: far below the
-  // 23 rows a repaint would send.
-  EXPECT_LT(bytes.size(), 120u);
-  EXPECT_SHOWN(drawing);
+  // Twice, so that a scroll already drawn is not drawn again with the next.
+  for (int scroll = 1; scroll <= 2; ++scroll) {
+    screen.new_line();
+    const std::string bytes = drawing.draw();
+    // The region, the scroll, and the new blank row 24 painted: far below
+    // the 23 rows a repaint would send.
+    EXPECT_LT(bytes.size(), 120u) << "scroll " << scroll;
+    EXPECT_SHOWN(drawing);
+  }
 }
 
 TEST_F(RendererTest, CursorVisibilityIsSentOnlyWhenItChanges) {
@@ -642,11 +656,13 @@ TEST(RendererBottomRightCell, IsWrittenWithAutowrapOffWhateverTurnedItOn) {
 TEST(RendererDecGraphics, FramesLeaveAsciiInG0) {
   Drawing drawing(TERMINAL_KINDS[2]);
   drawing.screen.cls();
-  drawing.screen.put_char(DOUBLE_LINE);
+  drawing.draw();
+  drawing.screen.locate(5, 5);
+  drawing.screen.put_char(DOUBLE_LINE);  // the frame's last character
   drawing.draw();
   EXPECT_SHOWN(drawing);
   drawing.terminal.feed("q");  // written by anything after the frame
-  EXPECT_EQ(drawing.terminal.cell(1, 2).character, U'q');
+  EXPECT_EQ(drawing.terminal.cell(5, 6).character, U'q');
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "console/text_screen.h"
 #include "handicapper/screen_pieces.h"
 #include "tests/handicapper_screens.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/keys_typed_ahead.h"
 
 namespace handicapper {
 namespace {

@@ -51,6 +51,7 @@ struct Launch {
   bool hangup_ignored = false;    // as under nohup
   int closed_descriptor = -1;     // 0, 1 or 2: started with that one closed
   const char* term = "xterm";     // TERM; none when null
+  const char* locale = "C.UTF-8";  // LC_ALL
 };
 
 // The program started on a fresh pseudo-terminal, its output fed into a
@@ -94,7 +95,7 @@ class ProgramOnTerminal {
       signal(SIGHUP, launch.hangup_ignored ? SIG_IGN : SIG_DFL);
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);  // the fatal signals below leave no core file
-      setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("LC_ALL", launch.locale, 1);
       if (launch.term != nullptr) {
         setenv("TERM", launch.term, 1);
       } else {
@@ -323,6 +324,15 @@ TEST(ProgramOnTerminal, WaitsInRawModeAndGivesTheTerminalBackAtTheEnd) {
   EXPECT_TRUE(program.terminal.cursor_visible());
   EXPECT_EQ(program.terminal.cursor_row(), question_row + 1);
   EXPECT_EQ(program.terminal.cursor_column(), 1);
+}
+
+// A locale whose character set is not UTF-8 gets the line every terminal of
+// the VT100 family can draw.
+TEST(ProgramOnTerminal, OutsideAUtf8LocaleTheRulesAreTheDecLine) {
+  ProgramOnTerminal program({.locale = "C"});
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  EXPECT_EQ(program.terminal.cell(7, 16).character, U'\u2500');
+  EXPECT_EQ(program.terminal.cell(9, 65).character, U'\u2500');
 }
 
 TEST(ProgramOnTerminal, ARunTimeErrorLeavesItsReportOnTheScreen) {
@@ -571,6 +581,24 @@ TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
   EXPECT_TRUE(same_settings(program.settings(), program.original));
   EXPECT_EQ(program.terminal.cursor_row(), 3);
   EXPECT_EQ(program.terminal.cursor_column(), 1);
+}
+
+// A resize signal that leaves the size as it was (a window manager that
+// tells more often than it resizes) changes nothing on the screen.
+TEST(ProgramOnTerminal, AResizeToTheSameSizeDrawsNothingAgain) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  const auto settle = [&program] {
+    const auto until = Clock::now() + 300ms;
+    program.show_until([&] { return Clock::now() > until; });
+  };
+  settle();
+  const std::size_t before = program.output_bytes();
+  kill(program.pid, SIGWINCH);  // the kernel itself sends none for a size set again
+  settle();
+  EXPECT_EQ(program.output_bytes(), before);
+  program.resize(30, 100);  // a real change: the grid drawn whole again
+  EXPECT_TRUE(program.show_until([&] { return program.output_bytes() > before + 1000 && title_waits(program); }));
 }
 
 // Output through a pipe (handicap | tee log): the size is the keyboard's terminal's.

@@ -303,12 +303,12 @@ TEST(OutOfRange, LocateAndSetColorAreErrorFive) {
     int location;
   };
   const Case cases[] = {
-      {"row 0", [](TextScreen& s) { s.locate(0, 1); }, error_site::LOCATE},
-      {"row 26", [](TextScreen& s) { s.locate(26, 1); }, error_site::LOCATE},
-      {"column 81", [](TextScreen& s) { s.locate(1, 81); }, error_site::LOCATE},
-      {"foreground 32", [](TextScreen& s) { s.set_color(32); }, error_site::SET_COLOR},
-      {"background 16", [](TextScreen& s) { s.set_color(std::nullopt, 16); }, error_site::SET_COLOR},
-      {"foreground -1", [](TextScreen& s) { s.set_color(-1); }, error_site::SET_COLOR},
+      {"row 0", [](TextScreen& s) { s.locate(0, 1); }, error_location::LOCATE},
+      {"row 26", [](TextScreen& s) { s.locate(26, 1); }, error_location::LOCATE},
+      {"column 81", [](TextScreen& s) { s.locate(1, 81); }, error_location::LOCATE},
+      {"foreground 32", [](TextScreen& s) { s.set_color(32); }, error_location::SET_COLOR},
+      {"background 16", [](TextScreen& s) { s.set_color(std::nullopt, 16); }, error_location::SET_COLOR},
+      {"foreground -1", [](TextScreen& s) { s.set_color(-1); }, error_location::SET_COLOR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

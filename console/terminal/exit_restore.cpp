@@ -1,6 +1,7 @@
 // The one restore of the terminal, and the signal handlers that reach it.
 #include "console/terminal/exit_restore.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
 // Everything a signal handler needs, and nothing else. The plain fields are
 // written by the program only with the handled signals blocked, so a handler
 // never sees half a change; the atomic flags are set and taken without that.
-struct Record {
+struct HandlerState {
   volatile std::sig_atomic_t active = 0;    // an ExitRestore exists
   volatile std::sig_atomic_t restored = 0;  // the final restore has run
   std::atomic<bool> resumed{false};         // set by the handlers, taken by the program
@@ -43,7 +44,7 @@ struct Record {
   termios settings{};
   std::terminate_handler previous_terminate = nullptr;
 
-  // Back to how it starts (the atomics make the record uncopyable).
+  // Back to how it starts (the atomics make the state uncopyable).
   void clear() {
     active = 0;
     restored = 0;
@@ -61,7 +62,7 @@ struct Record {
 };
 // Only a lock-free atomic may be touched in a signal handler.
 static_assert(std::atomic<bool>::is_always_lock_free);
-Record record;
+HandlerState handler_state;
 
 constexpr std::string_view LINE_END = "\r\n";
 
@@ -75,7 +76,7 @@ sigset_t handled_signals() {
   return set;
 }
 
-// Holds the handled signals off for the length of a change to the record.
+// Holds the handled signals off for the length of a change to the handler_state.
 class SignalsHeld {
  public:
   SignalsHeld() {
@@ -93,7 +94,7 @@ class SignalsHeld {
 // Async-signal-safe. Gives up at the first error other than an interruption.
 void write_all(const char* p, std::size_t left) {
   while (p != nullptr && left > 0) {
-    const ssize_t n = ::write(record.output_fd, p, left);
+    const ssize_t n = ::write(handler_state.output_fd, p, left);
     if (n > 0) {
       p += n;
       left -= static_cast<std::size_t>(n);
@@ -108,12 +109,12 @@ void write_all(const char* p, std::size_t left) {
 // Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
 // terminal may be gone, and there is nobody left to tell.
 void put_terminal_back(int when) {
-  write_all(record.end_bytes, record.end_size);
+  write_all(handler_state.end_bytes, handler_state.end_size);
   // After the closing bytes, so that a scroll the LF makes on the bottom row
   // brings in a row of the terminal's own colours.
-  if (record.end_bytes != nullptr && record.cursor_mid_line) write_all(LINE_END.data(), LINE_END.size());
-  if (record.settings_fd >= 0) {
-    while (tcsetattr(record.settings_fd, when, &record.settings) != 0 && errno == EINTR) {
+  if (handler_state.end_bytes != nullptr && handler_state.cursor_mid_line) write_all(LINE_END.data(), LINE_END.size());
+  if (handler_state.settings_fd >= 0) {
+    while (tcsetattr(handler_state.settings_fd, when, &handler_state.settings) != 0 && errno == EINTR) {
     }
   }
 }
@@ -122,8 +123,8 @@ void put_terminal_back(int when) {
 // change, so the closing bytes go out under the settings that sent the frames.
 void restore_once() {
   const SignalsHeld held;
-  if (record.restored) return;
-  record.restored = 1;
+  if (handler_state.restored) return;
+  handler_state.restored = 1;
   put_terminal_back(TCSADRAIN);
 }
 
@@ -141,8 +142,8 @@ void take_default_action(int signal_number) {
 
 extern "C" void on_ending_signal(int signal_number) {
   // TCSANOW: a handler must never wait on output that may not drain.
-  if (!record.restored) {
-    record.restored = 1;
+  if (!handler_state.restored) {
+    handler_state.restored = 1;
     put_terminal_back(TCSANOW);
   }
   take_default_action(signal_number);
@@ -160,19 +161,19 @@ struct sigaction handler_action(void (*handler)(int), int flags) {
 void wake(int signal_number) {
   // The flag before the byte: whoever sees the byte finds the flag set.
   if (signal_number == SIGCONT) {
-    record.resumed = true;
+    handler_state.resumed = true;
   } else {
-    record.resized = true;
+    handler_state.resized = true;
   }
-  if (record.wake_fd >= 0) {
+  if (handler_state.wake_fd >= 0) {
     const char byte = 'w';
-    [[maybe_unused]] const ssize_t n = ::write(record.wake_fd, &byte, 1);  // a full pipe is awake already
+    [[maybe_unused]] const ssize_t n = ::write(handler_state.wake_fd, &byte, 1);  // a full pipe is awake already
   }
 }
 
 extern "C" void on_stop_signal(int signal_number) {
   const int saved_errno = errno;
-  if (!record.restored) put_terminal_back(TCSANOW);
+  if (!handler_state.restored) put_terminal_back(TCSANOW);
   take_default_action(signal_number);  // the program stops here
   // Going on again. In an orphaned process group (the program started as a
   // session leader) the kernel drops the stop and we get here at once, with
@@ -191,11 +192,60 @@ extern "C" void on_wake_signal(int signal_number) {
 
 [[noreturn]] void on_terminate() {
   restore_once();
-  if (record.previous_terminate != nullptr) record.previous_terminate();
+  if (handler_state.previous_terminate != nullptr) handler_state.previous_terminate();
   std::abort();
 }
 
+[[noreturn]] void throw_errno(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void close_keeping_errno(int fd) {
+  const int error = errno;
+  close(fd);
+  errno = error;
+}
+
+// Makes `fd` one of the program's own: above the standard three, so that it
+// can never stand in for a closed one (a read meant for the keyboard would
+// wait on it), closed on exec, and non-blocking, so that a handler never
+// waits on a full pipe and a drain stops when it is empty. On failure `fd` is
+// closed, errno tells why, and the answer is -1.
+int own_descriptor(int fd) {
+  int own = fd;
+  if (fd <= STDERR_FILENO) {
+    own = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close_keeping_errno(fd);
+  } else if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+    close_keeping_errno(fd);
+    own = -1;
+  }
+  if (own < 0) return -1;
+  const int flags = fcntl(own, F_GETFL);
+  if (flags < 0 || fcntl(own, F_SETFL, flags | O_NONBLOCK) != 0) {
+    close_keeping_errno(own);
+    return -1;
+  }
+  return own;
+}
+
 }  // namespace
+
+ExitRestore::WakePipe::WakePipe() {
+  int fds[2];
+  if (pipe(fds) != 0) throw_errno("pipe");
+  read_fd = own_descriptor(fds[0]);
+  write_fd = read_fd < 0 ? -1 : own_descriptor(fds[1]);
+  if (write_fd < 0) {
+    close_keeping_errno(read_fd < 0 ? fds[1] : read_fd);
+    throw_errno("fcntl");
+  }
+}
+
+ExitRestore::WakePipe::~WakePipe() {
+  if (read_fd >= 0) close(read_fd);
+  if (write_fd >= 0) close(write_fd);
+}
 
 struct ExitRestore::Installed {
   int signal_number;
@@ -204,7 +254,7 @@ struct ExitRestore::Installed {
 
 ExitRestore::ExitRestore(const Options& options) {
   const SignalsHeld held;
-  if (record.active) throw std::logic_error("the terminal is already taken");
+  if (handler_state.active) throw std::logic_error("the terminal is already taken");
   alternate_stack_ = std::make_unique<char[]>(ALTERNATE_STACK_SIZE);
   stack_t stack{};
   stack.ss_sp = alternate_stack_.get();
@@ -212,10 +262,10 @@ ExitRestore::ExitRestore(const Options& options) {
   if (sigaltstack(&stack, &previous_stack_) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaltstack");
   }
-  record.clear();
-  record.active = 1;
-  record.output_fd = options.output_fd;
-  record.wake_fd = options.wake_fd;
+  handler_state.clear();
+  handler_state.active = 1;
+  handler_state.output_fd = options.output_fd;
+  handler_state.wake_fd = wake_.write_fd;
 
   auto install = [this](int signal_number, const struct sigaction& action) {
     struct sigaction previous {};
@@ -230,38 +280,45 @@ ExitRestore::ExitRestore(const Options& options) {
     install(SIGCONT, handler_action(on_wake_signal, SA_RESTART));
   }
   if (options.resize) install(SIGWINCH, handler_action(on_wake_signal, SA_RESTART));
-  record.previous_terminate = std::set_terminate(on_terminate);
+  handler_state.previous_terminate = std::set_terminate(on_terminate);
 }
 
 ExitRestore::~ExitRestore() {
   restore_once();
   const SignalsHeld held;
-  std::set_terminate(record.previous_terminate);
+  std::set_terminate(handler_state.previous_terminate);
   for (const Installed& i : installed_) sigaction(i.signal_number, &i.previous, nullptr);
   sigaltstack(&previous_stack_, nullptr);
-  record.clear();
+  handler_state.clear();
 }
 
 void ExitRestore::restore_settings_on_exit(int fd, const termios& settings) {
   const SignalsHeld held;
-  record.settings = settings;
-  record.settings_fd = fd;
+  handler_state.settings = settings;
+  handler_state.settings_fd = fd;
 }
 
 void ExitRestore::write_on_exit(std::string_view bytes) {
   const SignalsHeld held;
-  record.end_bytes = bytes.data();
-  record.end_size = bytes.size();
+  handler_state.end_bytes = bytes.data();
+  handler_state.end_size = bytes.size();
 }
 
 void ExitRestore::restore() { restore_once(); }
 
-void ExitRestore::set_cursor_mid_line(bool mid_line) { record.cursor_mid_line = mid_line; }
+void ExitRestore::set_cursor_mid_line(bool mid_line) { handler_state.cursor_mid_line = mid_line; }
 
 ExitRestore::Events ExitRestore::take_events() {
   // Each flag is taken and cleared in one step: a signal in between is
   // never lost, only left for the next call.
-  return Events{record.resumed.exchange(false), record.resized.exchange(false)};
+  return Events{handler_state.resumed.exchange(false), handler_state.resized.exchange(false)};
+}
+
+void ExitRestore::drain_wake() {
+  // A read returns what the pipe holds; only a full buffer can leave more.
+  char drain[64];
+  while (read(wake_.read_fd, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
+  }
 }
 
 }  // namespace console::terminal

@@ -18,10 +18,14 @@
 //                     the program told to take the terminal back
 //   SIGCONT, SIGWINCH a flag and a byte down the wake pipe, nothing more
 //
+// The wake pipe is this object's own: a poll(2) on wake_fd() ends when one of
+// those signals comes, and take_events() then tells which.
+//
 // There can be one ExitRestore at a time: signal handlers can reach only
-// what a file-static record holds. The flags a handler sets, and the one the
-// program sets after every frame, are lock-free atomics, so that neither side
-// needs to hold signals off for them: a key costs no sigprocmask(2).
+// what one file-static HandlerState holds. The flags a handler sets, and the
+// one the program sets after every frame, are lock-free atomics, so that
+// neither side needs to hold signals off for them: a key costs no
+// sigprocmask(2).
 #pragma once
 
 #include <signal.h>
@@ -35,14 +39,14 @@ namespace console::terminal {
 
 class ExitRestore {
  public:
-  // `output_fd` receives the closing bytes; `wake_fd`, the write end of a
-  // non-blocking pipe, one byte for every SIGCONT and SIGWINCH.
+  // `output_fd` receives the closing bytes.
   struct Options {
     int output_fd = 1;
-    int wake_fd = -1;
     bool job_control = false;  // handle SIGTSTP and SIGCONT
     bool resize = false;       // handle SIGWINCH
   };
+  // Throws std::system_error when the wake pipe cannot be made, and
+  // std::logic_error while another ExitRestore exists.
   explicit ExitRestore(const Options& options);
   // Restores the terminal, then puts back the handlers found at the start.
   ~ExitRestore();
@@ -71,7 +75,24 @@ class ExitRestore {
   };
   Events take_events();
 
+  // Readable whenever a signal has brought something for take_events().
+  int wake_fd() const { return wake_.read_fd; }
+  // Empties the wake pipe; for when poll(2) has found it readable.
+  void drain_wake();
+
  private:
+  // The self-pipe the handlers write to: both ends above the standard three,
+  // closed on exec and non-blocking, so that a handler never waits on it.
+  struct WakePipe {
+    WakePipe();
+    ~WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+    int read_fd = -1;
+    int write_fd = -1;
+  };
+
+  WakePipe wake_;
   struct Installed;  // a signal and the action it had before
   std::vector<Installed> installed_;
   std::unique_ptr<char[]> alternate_stack_;  // where SIGSEGV's handler runs

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/signal_catch_up.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/terminal_display.h"
 #include "console/terminal/terminal_keys.h"
 #include "console/terminal/terminal_requirements.h"
 #include "console/terminal/terminal_session.h"
@@ -43,8 +44,9 @@ std::optional<std::string> Terminal::reason_not_to_start() {
 struct Terminal::BackEnd {
   Renderer renderer{line_drawing_for_locale()};
   TerminalSession session{renderer.session_start(), renderer.session_end()};
-  TerminalDisplay display{session, renderer};
-  TerminalKeys keys{session, display};
+  FramedDisplay framed{session, renderer};
+  SignalCatchUp display{session, framed};
+  TerminalKeys keys{session, display, framed};
   SleepingPause pause;
 };
 
@@ -53,7 +55,7 @@ Terminal::~Terminal() = default;
 
 KeystrokeSource& Terminal::keys() { return back_end_->keys; }
 Display& Terminal::display() { return back_end_->display; }
-PauseClock& Terminal::pause() { return back_end_->pause; }
+Pause& Terminal::pause() { return back_end_->pause; }
 void Terminal::end() { back_end_->session.end(); }
 
 }  // namespace console::terminal

@@ -73,6 +73,8 @@
 
 #include <algorithm>
 
+#include "console/terminal/code_page_437.h"
+
 namespace console::terminal {
 namespace {
 
@@ -94,23 +96,58 @@ constexpr std::string_view CURSOR_RESTORE = "\x1b" "8";
 // to its bottom and the reset.
 constexpr int SCROLL_OVERHEAD = 15;
 
+// Every piece of a frame is appended to the one buffer the frame is built
+// in; only the cursor moves weighed against each other are built apart, and
+// they are short enough to stay in the string itself.
+
+// A number of at most a few digits, without the allocation of std::to_string.
+void append_number(std::string& out, int n) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (length > 0) out += digits[--length];
+}
+
 // A relative or column move: CSI n <final>, without the n when it is 1.
+void append_csi_count(std::string& out, int n, char final) {
+  out += CSI;
+  if (n != 1) append_number(out, n);
+  out += final;
+}
+
 std::string csi_count(int n, char final) {
-  std::string s(CSI);
-  if (n != 1) s += std::to_string(n);
-  s += final;
+  std::string s;
+  append_csi_count(s, n, final);
   return s;
 }
 
-std::string cursor_position(int row, int column) {
-  std::string s(CSI);
-  if (row != 1 || column != 1) s += std::to_string(row);
+void append_cursor_position(std::string& out, int row, int column) {
+  out += CSI;
+  if (row != 1 || column != 1) append_number(out, row);
   if (column != 1) {
-    s += ';';
-    s += std::to_string(column);
+    out += ';';
+    append_number(out, column);
   }
-  s += 'H';
-  return s;
+  out += 'H';
+}
+
+std::string utf8(char32_t character) {
+  std::string bytes;
+  if (character < 0x80) {
+    bytes += static_cast<char>(character);
+  } else if (character < 0x800) {
+    bytes += static_cast<char>(0xC0 | (character >> 6));
+    bytes += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    // The code page's characters all lie in the Basic Multilingual Plane.
+    bytes += static_cast<char>(0xE0 | (character >> 12));
+    bytes += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (character & 0x3F));
+  }
+  return bytes;
 }
 
 void keep_shorter(std::string& best, std::string candidate) {
@@ -131,26 +168,27 @@ constexpr int TERMINAL_COLOUR[8] = {
     7,  // light grey
 };
 
-std::string foreground_sgr(int colour) {
+int foreground_sgr(int colour) {
   const int terminal_colour = TERMINAL_COLOUR[colour % 8];
-  return std::to_string(colour < 8 ? 30 + terminal_colour : 90 + terminal_colour);
+  return colour < 8 ? 30 + terminal_colour : 90 + terminal_colour;
 }
 
-std::string background_sgr(int colour) { return std::to_string(40 + TERMINAL_COLOUR[colour]); }
+int background_sgr(int colour) { return 40 + TERMINAL_COLOUR[colour]; }
 
 }  // namespace
 
-Renderer::Renderer(LineDrawing line_drawing) : line_drawing_(line_drawing) {}
+Renderer::Renderer(LineDrawing line_drawing)
+    : line_drawing_(line_drawing), double_line_utf8_(utf8(code_page_437_character(DOUBLE_LINE))) {}
 
 void Renderer::invalidate() { drawn_ = false; }
 
 std::string Renderer::size_notice(int columns, int rows) const {
   std::string text(ATTRIBUTES_RESET);
   text += CURSOR_HIDE;
-  text += cursor_position(1, 1);
+  append_cursor_position(text, 1, 1);
   text += ERASE_ALL;
   text += "Terminal too small";
-  text += cursor_position(2, 1);
+  append_cursor_position(text, 2, 1);
   text += "needs " + std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_ROWS);
   text += ", has " + std::to_string(columns) + " x " + std::to_string(rows);
   return text;
@@ -184,7 +222,7 @@ std::string_view Renderer::glyph(std::uint8_t code) const {
   }
   if (code == DOUBLE_LINE) {
     switch (line_drawing_) {
-      case LineDrawing::utf8: return "\xe2\x95\x90";
+      case LineDrawing::utf8: return double_line_utf8_;
       case LineDrawing::dec_graphics: return "q";
       case LineDrawing::ascii: return "=";
     }
@@ -197,38 +235,37 @@ bool Renderer::is_line_graphic(std::uint8_t code) const {
   return line_drawing_ == LineDrawing::dec_graphics && code == DOUBLE_LINE;
 }
 
-std::string_view Renderer::use_line_graphics(bool on) {
-  if (terminal_.line_graphics == on) return {};
+void Renderer::use_line_graphics(std::string& out, bool on) {
+  if (terminal_.line_graphics == on) return;
   terminal_.line_graphics = on;
-  return on ? G0_LINE_GRAPHICS : G0_ASCII;
+  out += on ? G0_LINE_GRAPHICS : G0_ASCII;
 }
 
-std::string Renderer::set_pen(Attribute attribute) {
-  if (terminal_.pen == attribute.bits) return {};
-  std::string params;
-  auto add = [&params](const std::string& p) {
-    if (!params.empty()) params += ';';
-    params += p;
+void Renderer::set_pen(std::string& out, Attribute attribute) {
+  if (terminal_.pen == attribute.bits) return;
+  out += CSI;
+  bool first = true;
+  auto add = [&out, &first](int parameter) {
+    if (!first) out += ';';
+    first = false;
+    append_number(out, parameter);
   };
   const bool from_known = terminal_.pen.has_value();
   const Attribute old{terminal_.pen.value_or(0)};
   if (!from_known || (old.blink() && !attribute.blink())) {
     // Start from a reset: nothing another program or an earlier frame left
     // (bold, reverse, blink) survives, and both colours are stated.
-    add("0");
-    if (attribute.blink()) add("5");
+    add(0);
+    if (attribute.blink()) add(5);
     add(foreground_sgr(attribute.foreground()));
     add(background_sgr(attribute.background()));
   } else {
-    if (attribute.blink() && !old.blink()) add("5");
+    if (attribute.blink() && !old.blink()) add(5);
     if (attribute.foreground() != old.foreground()) add(foreground_sgr(attribute.foreground()));
     if (attribute.background() != old.background()) add(background_sgr(attribute.background()));
   }
   terminal_.pen = attribute.bits;
-  std::string sgr(CSI);
-  sgr += params;
-  sgr += 'm';
-  return sgr;
+  out += 'm';
 }
 
 // The bytes that move the cursor forward on its row by writing again the
@@ -250,11 +287,12 @@ std::optional<std::string> Renderer::rewrite_to(int column, const TextScreen& sc
   return s;
 }
 
-std::string Renderer::move_to(int row, int column, const TextScreen& screen) {
+void Renderer::move_to(std::string& out, int row, int column, const TextScreen& screen) {
   TerminalState& t = terminal_;
-  if (t.row == row && t.column == column && !t.at_right_edge) return {};
+  if (t.row == row && t.column == column && !t.at_right_edge) return;
 
-  std::string best = cursor_position(row, column);
+  std::string best;
+  append_cursor_position(best, row, column);
   if (t.row != 0) {
     // From column 1, which a carriage return reaches from anywhere.
     {
@@ -277,7 +315,9 @@ std::string Renderer::move_to(int row, int column, const TextScreen& screen) {
       std::string horizontal = csi_count(column, 'G');
       if (column > t.column) {
         keep_shorter(horizontal, csi_count(column - t.column, 'C'));
-        if (row == t.row) {
+        // Each cell passed over costs a byte at least: a rewrite longer than
+        // the move is not worth building.
+        if (row == t.row && column - t.column < static_cast<int>(horizontal.size())) {
           if (auto rewrite = rewrite_to(column, screen)) keep_shorter(horizontal, std::move(*rewrite));
         }
       } else if (column < t.column) {
@@ -294,28 +334,36 @@ std::string Renderer::move_to(int row, int column, const TextScreen& screen) {
   t.row = row;
   t.column = column;
   t.at_right_edge = false;
-  return best;
+  out += best;
 }
 
-std::string Renderer::paint(int row, int column, const Cell& cell) {
-  std::string out = set_pen(cell.attribute);
-  out += use_line_graphics(is_line_graphic(cell.code));
+void Renderer::paint(std::string& out, int row, int column, const Cell& cell) {
+  // The checks that nearly always find nothing to send are made here, so that
+  // a full redraw costs no call for them.
+  if (terminal_.pen != cell.attribute.bits) set_pen(out, cell.attribute);
+  const bool line_graphic = is_line_graphic(cell.code);
+  if (terminal_.line_graphics != line_graphic) use_line_graphics(out, line_graphic);
   if (row == SCREEN_ROWS && column == SCREEN_WIDTH) out += AUTOWRAP_OFF;
-  out += glyph(cell.code);
+  if (cell.code >= 32 && cell.code <= 126) {
+    out += static_cast<char>(cell.code);
+  } else {
+    out += glyph(cell.code);
+  }
   shown_[row - 1][column - 1] = ShownCell{cell.code, cell.attribute.bits};
   if (column < SCREEN_WIDTH) {
     terminal_.column = column + 1;
   } else {
     terminal_.at_right_edge = true;
   }
-  return out;
 }
 
-std::string Renderer::start_full_redraw() {
+void Renderer::start_full_redraw(std::string& out) {
   // Re-assert the modes the diffing depends on, since after a suspend or a
   // resize another program may have changed them; then clear, in the
   // terminal's own colours, whatever lies outside the grid.
-  std::string out(ATTRIBUTES_RESET);
+  // Room for every cell once, and for the colours and moves between them.
+  out.reserve(out.size() + 2 * SCREEN_ROWS * SCREEN_WIDTH);
+  out += ATTRIBUTES_RESET;
   out += AUTOWRAP_OFF;
   out += SCROLL_REGION_RESET;
   out += G0_ASCII;
@@ -325,7 +373,6 @@ std::string Renderer::start_full_redraw() {
   terminal_.row = 1;  // the scrolling region reset moved the cursor home
   terminal_.column = 1;
   drawn_ = true;
-  return out;
 }
 
 // How many cells of rows 1-24 would have to be painted if what the terminal
@@ -344,13 +391,13 @@ int Renderer::cells_to_paint(const TextScreen& screen, int shift) const {
   return count;
 }
 
-std::string Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled) {
-  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(SCROLL_ROWS)) return {};
+void Renderer::scroll_if_cheaper(std::string& out, const TextScreen& screen, std::uint64_t scrolled) {
+  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(SCROLL_ROWS)) return;
   const int rows = static_cast<int>(scrolled);
-  if (cells_to_paint(screen, rows) + rows + SCROLL_OVERHEAD >= cells_to_paint(screen, 0)) return {};
+  if (cells_to_paint(screen, rows) + rows + SCROLL_OVERHEAD >= cells_to_paint(screen, 0)) return;
 
-  std::string out(SCROLL_REGION_ROWS);
-  out += cursor_position(SCROLL_ROWS, 1);
+  out += SCROLL_REGION_ROWS;
+  append_cursor_position(out, SCROLL_ROWS, 1);
   out.append(static_cast<std::size_t>(rows), '\n');
   out += SCROLL_REGION_RESET;
   terminal_.row = 1;  // the region reset moved the cursor home
@@ -359,15 +406,14 @@ std::string Renderer::scroll_if_cheaper(const TextScreen& screen, std::uint64_t 
 
   std::move(shown_.begin() + rows, shown_.begin() + SCROLL_ROWS, shown_.begin());
   for (int row = SCROLL_ROWS - rows; row < SCROLL_ROWS; ++row) shown_[row].fill(ShownCell{});
-  return out;
 }
 
 std::string Renderer::frame(const TextScreen& screen) {
   std::string out;
   if (!drawn_) {
-    out += start_full_redraw();
+    start_full_redraw(out);
   } else if (screen.scroll_count() > shown_scroll_count_) {
-    out += scroll_if_cheaper(screen, screen.scroll_count() - shown_scroll_count_);
+    scroll_if_cheaper(out, screen, screen.scroll_count() - shown_scroll_count_);
   }
   shown_scroll_count_ = screen.scroll_count();
 
@@ -382,16 +428,18 @@ std::string Renderer::frame(const TextScreen& screen) {
     for (int column = 1; column <= SCREEN_WIDTH; ++column) {
       const Cell& cell = screen.cell(row, column);
       if (shown_[row - 1][column - 1] == ShownCell{cell.code, cell.attribute.bits}) continue;
-      out += move_to(row, column, screen);
-      out += paint(row, column, cell);
+      if (terminal_.row != row || terminal_.column != column || terminal_.at_right_edge) {
+        move_to(out, row, column, screen);
+      }
+      paint(out, row, column, cell);
     }
   }
-  out += use_line_graphics(false);
+  use_line_graphics(out, false);
 
   const bool at_cursor = terminal_.row == screen.cursor_row() && terminal_.column == screen.cursor_column();
   // At the right edge after writing column 80 the cursor already shows in
   // column 80; it is moved properly before anything is written there.
-  if (!(at_cursor && terminal_.at_right_edge)) out += move_to(screen.cursor_row(), screen.cursor_column(), screen);
+  if (!(at_cursor && terminal_.at_right_edge)) move_to(out, screen.cursor_row(), screen.cursor_column(), screen);
   if (screen.cursor_visible() && terminal_.cursor_visible != true) {
     out += CURSOR_SHOW;
     terminal_.cursor_visible = true;

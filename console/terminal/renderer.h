@@ -69,14 +69,14 @@ class Renderer {
     std::optional<bool> cursor_visible;   // empty when unknown
   };
 
-  // Each of these returns the bytes it needs sent and takes the terminal's
-  // state as having received them; frame() gathers them into one buffer.
-  std::string start_full_redraw();
-  std::string scroll_if_cheaper(const TextScreen& screen, std::uint64_t scrolled);
-  std::string move_to(int row, int column, const TextScreen& screen);
-  std::string set_pen(Attribute attribute);
-  std::string_view use_line_graphics(bool on);
-  std::string paint(int row, int column, const Cell& cell);
+  // Each of these appends the bytes it needs sent to `out`, the one buffer
+  // frame() builds, and takes the terminal's state as having received them.
+  void start_full_redraw(std::string& out);
+  void scroll_if_cheaper(std::string& out, const TextScreen& screen, std::uint64_t scrolled);
+  void move_to(std::string& out, int row, int column, const TextScreen& screen);
+  void set_pen(std::string& out, Attribute attribute);
+  void use_line_graphics(std::string& out, bool on);
+  void paint(std::string& out, int row, int column, const Cell& cell);
 
   int cells_to_paint(const TextScreen& screen, int shift) const;
   std::optional<std::string> rewrite_to(int column, const TextScreen& screen) const;
@@ -84,6 +84,7 @@ class Renderer {
   bool is_line_graphic(std::uint8_t code) const;
 
   LineDrawing line_drawing_;
+  std::string double_line_utf8_;  // code 205 as LineDrawing::utf8 sends it
   bool drawn_ = false;  // false before the first frame and after invalidate()
   ShownGrid shown_{};
   std::uint64_t shown_scroll_count_ = 0;

@@ -11,7 +11,7 @@ namespace console::terminal {
 // after a rejected horse (1000 steps) 0.15 s: long enough to be seen.
 inline constexpr std::chrono::microseconds PAUSE_STEP{150};
 
-class SleepingPause : public PauseClock {
+class SleepingPause : public Pause {
  public:
   // Sleeps (never spins) for `steps` steps; nothing for none or fewer.
   void count_steps(long steps) override;

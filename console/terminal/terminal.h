@@ -30,7 +30,7 @@ class Terminal {
 
   KeystrokeSource& keys();
   Display& display();
-  PauseClock& pause();
+  Pause& pause();
 
   // Gives the terminal back now, with the screen's content kept.
   void end();

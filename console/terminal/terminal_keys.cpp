@@ -46,7 +46,7 @@ Keystroke TerminalKeys::wait() {
     if (fds[0].revents != 0) read_input();
     if (fds[1].revents != 0) {
       session_.drain_wake_fd();
-      display_.refresh();
+      catch_up_.refresh();
     }
     decoder_.expire(KeyClock::now());
   }

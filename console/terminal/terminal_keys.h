@@ -1,6 +1,6 @@
 // TerminalKeys: keystrokes from the terminal's input (or from a file or pipe on it), decoded by the KeyDecoder.
 //
-// Waiting is done in poll(2) on the input and the session's wake pipe, so that
+// Waiting is done in poll(2) on the input and the signals' wake pipe, so that
 // a resize or a resume redraws the screen while the program waits for a key,
 // and the Esc timeout runs out without a busy loop.
 //
@@ -14,14 +14,16 @@
 
 #include "console/keyboard.h"
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/terminal_display.h"
+#include "console/terminal/framed_display.h"
+#include "console/terminal/signal_catch_up.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console::terminal {
 
 class TerminalKeys : public KeystrokeSource {
  public:
-  TerminalKeys(TerminalSession& session, TerminalDisplay& display) : session_(session), display_(display) {}
+  TerminalKeys(TerminalSession& session, SignalCatchUp& catch_up, const FramedDisplay& display)
+      : session_(session), catch_up_(catch_up), display_(display) {}
 
   // A key already typed, if any, without waiting.
   std::optional<Keystroke> poll() override;
@@ -34,7 +36,8 @@ class TerminalKeys : public KeystrokeSource {
   void read_input();
 
   TerminalSession& session_;
-  TerminalDisplay& display_;
+  SignalCatchUp& catch_up_;
+  const FramedDisplay& display_;
   KeyDecoder decoder_;
   bool ended_ = false;
 };

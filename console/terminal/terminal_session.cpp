@@ -3,7 +3,6 @@
 // It also takes the terminal back after a stop.
 #include "console/terminal/terminal_session.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -19,61 +18,12 @@
 namespace console::terminal {
 namespace {
 
-[[noreturn]] void throw_errno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-void close_keeping_errno(int fd) {
-  const int error = errno;
-  close(fd);
-  errno = error;
-}
-
-// Makes `fd` one of the program's own: above the standard three, so that it
-// can never stand in for a closed one (a read meant for the keyboard would
-// wait on it), closed on exec, and non-blocking, so that a handler never
-// waits on a full pipe and a drain stops when it is empty. On failure `fd` is
-// closed, errno tells why, and the answer is -1.
-int own_descriptor(int fd) {
-  int own = fd;
-  if (fd <= STDERR_FILENO) {
-    own = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    close_keeping_errno(fd);
-  } else if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
-    close_keeping_errno(fd);
-    own = -1;
-  }
-  if (own < 0) return -1;
-  const int flags = fcntl(own, F_GETFL);
-  if (flags < 0 || fcntl(own, F_SETFL, flags | O_NONBLOCK) != 0) {
-    close_keeping_errno(own);
-    return -1;
-  }
-  return own;
-}
-
 }  // namespace
-
-TerminalSession::WakePipe::WakePipe() {
-  int fds[2];
-  if (pipe(fds) != 0) throw_errno("pipe");
-  read_fd = own_descriptor(fds[0]);
-  write_fd = read_fd < 0 ? -1 : own_descriptor(fds[1]);
-  if (write_fd < 0) {
-    close_keeping_errno(read_fd < 0 ? fds[1] : read_fd);
-    throw_errno("fcntl");
-  }
-}
-
-TerminalSession::WakePipe::~WakePipe() {
-  if (read_fd >= 0) close(read_fd);
-  if (write_fd >= 0) close(write_fd);
-}
 
 TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes, int input_fd, int output_fd)
     : input_fd_(input_fd),
@@ -85,7 +35,6 @@ TerminalSession::TerminalSession(std::string start_bytes, std::string end_bytes,
       end_bytes_(std::move(end_bytes)) {
   exit_.emplace(ExitRestore::Options{
       .output_fd = output_fd_,
-      .wake_fd = wake_.write_fd,
       .job_control = input_is_terminal_ || output_is_terminal_,
       .resize = size_fd_ >= 0,
   });
@@ -168,13 +117,6 @@ std::optional<TerminalSize> TerminalSession::ask_size() const {
   winsize ws{};
   if (size_fd_ < 0 || ioctl(size_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
   return TerminalSize{ws.ws_col, ws.ws_row};
-}
-
-void TerminalSession::drain_wake_fd() {
-  // A read returns what the pipe holds; only a full buffer can leave more.
-  char drain[64];
-  while (read(wake_.read_fd, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
-  }
 }
 
 ExitRestore::Events TerminalSession::take_events() {

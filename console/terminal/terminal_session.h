@@ -22,16 +22,17 @@
 #include <string_view>
 
 #include "console/terminal/exit_restore.h"
+#include "console/terminal/framed_display.h"
 #include "console/terminal/terminal_size.h"
 
 namespace console::terminal {
 
-class TerminalSession {
+class TerminalSession : public TerminalOutput {
  public:
   // `start_bytes` go out now and after every resume, `end_bytes` at every
   // exit and every stop.
   TerminalSession(std::string start_bytes, std::string end_bytes, int input_fd = 0, int output_fd = 1);
-  ~TerminalSession();
+  ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -41,23 +42,22 @@ class TerminalSession {
   // Writes all of `bytes`, in one write(2) unless the descriptor takes less,
   // going on after short writes and interruptions. Throws InputEnded after a
   // hang-up, std::system_error when the output is otherwise gone.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) override;
   // Where the cursor stands after the last write: past the start of its line
   // or not. The terminal is given back at the start of a line either way.
-  void set_cursor_mid_line(bool mid_line) { exit_->set_cursor_mid_line(mid_line); }
+  void set_cursor_mid_line(bool mid_line) override { exit_->set_cursor_mid_line(mid_line); }
 
   // The size of the output terminal, or of the input terminal when the output
   // is not one; none when neither is a terminal or it does not say, and any
   // size will do. Asked of the terminal at the start and after every resize
   // or resume that take_events() reports, not at every call.
-  std::optional<TerminalSize> size() const { return size_; }
+  std::optional<TerminalSize> size() const override { return size_; }
 
   int input_fd() const { return input_fd_; }
-  // Readable whenever a signal has brought something for take_events().
-  int wake_fd() const { return wake_.read_fd; }
-  // Empties the wake pipe; for when poll(2) has found it readable. The events
-  // it woke for are then there for take_events().
-  void drain_wake_fd();
+  // The signal handling's wake pipe (ExitRestore's): readable whenever a
+  // signal has brought something for take_events().
+  int wake_fd() const { return exit_->wake_fd(); }
+  void drain_wake_fd() { exit_->drain_wake(); }
 
   // What the signals brought since the last call, without a system call when
   // they brought nothing. After a resume the terminal is taken back here: its
@@ -72,23 +72,12 @@ class TerminalSession {
   // terminal hung up, else std::system_error for `what` and errno.
   [[noreturn]] void fail(const char* what, int fd) const;
 
-  // The self-pipe that signal handlers write to, closed with the session.
-  struct WakePipe {
-    WakePipe();
-    ~WakePipe();
-    WakePipe(const WakePipe&) = delete;
-    WakePipe& operator=(const WakePipe&) = delete;
-    int read_fd = -1;
-    int write_fd = -1;
-  };
-
   int input_fd_;
   int output_fd_;
   bool input_is_terminal_;
   bool output_is_terminal_;
   int size_fd_;  // the terminal the size is asked of; -1 for none
   std::optional<TerminalSize> size_;
-  WakePipe wake_;
   std::optional<termios> raw_;  // the raw mode as last set, none before
   std::string start_bytes_;
   std::string end_bytes_;

@@ -72,7 +72,8 @@ Keystroke ConsoleKeys::wait() {
       timeout = timeout ? std::min(*timeout, left) : left;
     }
     read_input(timeout);
-    display_.check_size();
+    // While the notice stands: the grid again once the window has changed.
+    if (display_.notice_shown()) display_.draw_again();
   }
 }
 
@@ -104,7 +105,11 @@ void ConsoleKeys::read_console(DWORD timeout_ms) {
     }
     // Focus, menu and mouse events are none of the program's business.
   }
-  if (resized) display_.redraw();
+  if (resized) {
+    // Whatever the console shows is unknown: the last screen whole again.
+    display_.forget_shown();
+    display_.draw_again();
+  }
 }
 
 void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout) {

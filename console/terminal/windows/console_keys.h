@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "console/keyboard.h"
+#include "console/terminal/framed_display.h"
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/windows/console_display.h"
 #include "console/terminal/windows/console_key_events.h"
 #include "console/terminal/windows/console_session.h"
 
@@ -23,7 +23,7 @@ inline constexpr std::chrono::milliseconds NOTICE_SIZE_CHECK{250};
 
 class ConsoleKeys : public KeystrokeSource {
  public:
-  ConsoleKeys(ConsoleSession& session, ConsoleDisplay& display) : session_(session), display_(display) {}
+  ConsoleKeys(ConsoleSession& session, FramedDisplay& display) : session_(session), display_(display) {}
 
   // A key already typed, if any, without waiting.
   std::optional<Keystroke> poll() override;
@@ -46,7 +46,7 @@ class ConsoleKeys : public KeystrokeSource {
   void end_of_input();
 
   ConsoleSession& session_;
-  ConsoleDisplay& display_;
+  FramedDisplay& display_;
   ConsoleKeyEvents key_events_;
   KeyDecoder decoder_;
   std::deque<Keystroke> keys_;

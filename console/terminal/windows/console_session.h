@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/framed_display.h"
 #include "console/terminal/terminal_size.h"
 #include "console/terminal/windows/console_restore.h"
 
@@ -27,13 +28,13 @@ enum class InputKind {
   file,     // bytes there at once (a file, or a device such as NUL)
 };
 
-class ConsoleSession {
+class ConsoleSession : public TerminalOutput {
  public:
   // `start_bytes` go out now, `end_bytes` at every exit. Throws
   // std::system_error when a standard handle is missing, and
   // std::runtime_error for a console too old for control sequences.
   ConsoleSession(std::string start_bytes, std::string end_bytes);
-  ~ConsoleSession();
+  ~ConsoleSession() override;
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
@@ -42,15 +43,15 @@ class ConsoleSession {
 
   // Writes all of `bytes` in one WriteFile. Throws std::system_error when
   // the output is gone.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) override;
   // Where the cursor stands after the last write: past the start of its line
   // or not. The console is given back at the start of a line either way.
-  void set_cursor_mid_line(bool mid_line) { exit_->set_cursor_mid_line(mid_line); }
+  void set_cursor_mid_line(bool mid_line) override { exit_->set_cursor_mid_line(mid_line); }
 
   // The size of the console's window, or of the console the keys come from
   // when the output is not one; none when neither is a console, and any size
   // will do.
-  std::optional<TerminalSize> size() const;
+  std::optional<TerminalSize> size() const override;
 
   HANDLE input() const { return input_; }
   InputKind input_kind() const { return input_kind_; }

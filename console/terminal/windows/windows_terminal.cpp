@@ -3,10 +3,10 @@
 // keyboard.
 #include <windows.h>
 
+#include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/windows/console_display.h"
 #include "console/terminal/windows/console_keys.h"
 #include "console/terminal/windows/console_session.h"
 
@@ -32,7 +32,7 @@ struct Terminal::BackEnd {
   // The session sets the UTF-8 output code page, so U+2550 always reaches it.
   Renderer renderer{LineDrawing::utf8};
   ConsoleSession session{renderer.session_start(), renderer.session_end()};
-  ConsoleDisplay display{session, renderer};
+  FramedDisplay display{session, renderer};
   ConsoleKeys keys{session, display};
   SleepingPause pause;
 };
@@ -42,7 +42,7 @@ Terminal::~Terminal() = default;
 
 KeystrokeSource& Terminal::keys() { return back_end_->keys; }
 Display& Terminal::display() { return back_end_->display; }
-PauseClock& Terminal::pause() { return back_end_->pause; }
+Pause& Terminal::pause() { return back_end_->pause; }
 void Terminal::end() { back_end_->session.end(); }
 
 }  // namespace console::terminal

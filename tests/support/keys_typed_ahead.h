@@ -1,4 +1,4 @@
-// ScriptedKeys, QuietDisplay and InstantPause: the console without a terminal, keys all typed ahead.
+// KeysTypedAhead, QuietDisplay and InstantPause: the console without a terminal, keys all typed ahead.
 //
 // For tests, fuzz targets and benchmarks. The three keep the console namespace
 // their users already name them by.
@@ -14,23 +14,24 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/keyboard.h"
+#include "tests/support/keystrokes.h"
 
 namespace console {
 
 // Plays back a fixed script; every key of it is already typed, so the
 // keyboard never has to wait (and never shows the screen) until it runs out.
-class ScriptedKeys : public KeystrokeSource {
+class KeysTypedAhead : public KeystrokeSource {
  public:
-  ScriptedKeys() = default;
-  explicit ScriptedKeys(std::vector<Keystroke> script) : script_(std::move(script)) {}
+  KeysTypedAhead() = default;
+  explicit KeysTypedAhead(std::vector<Keystroke> script) : script_(std::move(script)) {}
 
   // Appends every byte of `text` as the keystroke of that character code,
   // so "N\r" types N and Enter.
-  ScriptedKeys& type(std::string_view text) {
-    for (const char c : text) script_.push_back(Keystroke::character(static_cast<std::uint8_t>(c)));
+  KeysTypedAhead& type(std::string_view text) {
+    for (const Keystroke& key : testing::keystrokes_of(text)) script_.push_back(key);
     return *this;
   }
-  ScriptedKeys& press(Keystroke key) {
+  KeysTypedAhead& press(Keystroke key) {
     script_.push_back(key);
     return *this;
   }
@@ -59,7 +60,7 @@ class QuietDisplay : public Display {
 };
 
 // Pauses that take no time but remember how many steps they counted.
-class InstantPause : public PauseClock {
+class InstantPause : public Pause {
  public:
   void count_steps(long steps) override { counted.push_back(steps); }
   std::vector<long> counted;
@@ -78,7 +79,7 @@ struct Typing {
   Typing& operator=(const Typing&) = delete;
   TextScreen& screen() { return console.screen; }
 
-  ScriptedKeys keys;
+  KeysTypedAhead keys;
   QuietDisplay display;
   InstantPause pause;
   Console console{keys, display, pause};

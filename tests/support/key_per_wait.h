@@ -1,4 +1,4 @@
-// Typist: keys typed only once the program waits for each, so the screen is presented before every keystroke.
+// KeyPerWait: keys typed only once the program waits for each, so the screen is presented before every keystroke.
 #pragma once
 
 #include <cstddef>
@@ -8,22 +8,23 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "tests/support/keystrokes.h"
 
 namespace console::testing {
 
 // A person at the keyboard who reads each screen before the next key: nothing
 // is ever typed ahead, so every key is a fresh wait and the keyboard shows the
-// screen first. (ScriptedKeys types everything ahead; AnswerScript types each
+// screen first. (KeysTypedAhead types everything ahead; AnswerPerWait types each
 // answer's keys ahead once its first key is taken.)
-class Typist : public KeystrokeSource {
+class KeyPerWait : public KeystrokeSource {
  public:
   // The keys of `text`, one per byte, then Enter.
-  Typist& line(std::string_view text) {
-    for (const char c : text) keys_.push_back(Keystroke::character(static_cast<std::uint8_t>(c)));
+  KeyPerWait& line(std::string_view text) {
+    for (const Keystroke& key : keystrokes_of(text)) keys_.push_back(key);
     keys_.push_back(Keystroke::character(KEY_ENTER));
     return *this;
   }
-  Typist& key(Keystroke keystroke) {
+  KeyPerWait& key(Keystroke keystroke) {
     keys_.push_back(keystroke);
     return *this;
   }

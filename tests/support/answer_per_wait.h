@@ -1,4 +1,4 @@
-// AnswerScript, PauseRecorder and ScriptedConsole: a console whose every wait and pause is recorded.
+// AnswerPerWait, PauseRecorder and ScriptedConsole: a console whose every wait and pause is recorded.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,8 @@
 #include "console/display.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/keystrokes.h"
 
 namespace console::testing {
 
@@ -20,16 +21,15 @@ namespace console::testing {
 // single keys. Within an answer the keys are already typed; at the start of
 // each one nothing is, so the keyboard shows the screen and waits, and the
 // wait records the screen before it hands over the answer's first key.
-class AnswerScript : public KeystrokeSource {
+class AnswerPerWait : public KeystrokeSource {
  public:
-  AnswerScript& line(std::string_view text) {
-    std::vector<Keystroke> keys;
-    for (const char c : text) keys.push_back(Keystroke::character(static_cast<std::uint8_t>(c)));
+  AnswerPerWait& line(std::string_view text) {
+    std::vector<Keystroke> keys = keystrokes_of(text);
     keys.push_back(Keystroke::character(KEY_ENTER));
     answers_.push_back(std::move(keys));
     return *this;
   }
-  AnswerScript& key(Keystroke keystroke) {
+  AnswerPerWait& key(Keystroke keystroke) {
     answers_.push_back({keystroke});
     return *this;
   }
@@ -60,7 +60,7 @@ class AnswerScript : public KeystrokeSource {
 };
 
 // Pauses that take no time, remembering their steps and the screen they showed.
-class PauseRecorder : public PauseClock {
+class PauseRecorder : public Pause {
  public:
   void watch(const TextScreen& screen) { screen_ = &screen; }
   void count_steps(long steps) override {
@@ -83,7 +83,7 @@ struct ScriptedConsole {
   ScriptedConsole(const ScriptedConsole&) = delete;
   ScriptedConsole& operator=(const ScriptedConsole&) = delete;
 
-  AnswerScript answers;
+  AnswerPerWait answers;
   QuietDisplay display;
   PauseRecorder pauses;
   Console console{answers, display, pauses};

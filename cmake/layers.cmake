@@ -1,0 +1,50 @@
+# The layers of the tree and which may include which: the one statement of the
+# include rule, held against every include of the tree by check_includes.cmake
+# (the IncludeRule test).
+#
+# layer(<name> FILES <pattern>... MAY_INCLUDE <layer>...)
+#   The files of the layer, as paths from the project root in which * stands
+#   for any part of one name (never a /), and the layers its files may include
+#   besides its own. A file belongs to the first row that names it, so the
+#   shared files of console/terminal/ come before the POSIX back end that
+#   holds the rest of that folder. A new folder of sources needs a row.
+
+# Pure code, no system call.
+layer(console FILES console/* MAY_INCLUDE)
+
+# What every back end shares; terminal.h is the one interface the entry point
+# sees.
+layer(terminal_shared
+  FILES console/terminal/code_page_437.*
+        console/terminal/key_decoder.*
+        console/terminal/renderer.*
+        console/terminal/framed_display.*
+        console/terminal/sleeping_pause.*
+        console/terminal/terminal.h
+        console/terminal/terminal_size.h
+  MAY_INCLUDE console)
+
+# The back ends: each sees the shared terminal code, never another's headers.
+layer(terminal_posix FILES console/terminal/* MAY_INCLUDE terminal_shared console)
+layer(terminal_windows FILES console/terminal/windows/* MAY_INCLUDE terminal_shared console)
+layer(terminal_web FILES console/terminal/web/* MAY_INCLUDE terminal_shared console)
+
+layer(handicapper FILES handicapper/* MAY_INCLUDE console)
+
+# The entry point: the program on top of the terminal's one interface.
+layer(app FILES app/* MAY_INCLUDE handicapper terminal_shared console)
+
+# The test doubles that tests, benchmarks and fuzz targets share.
+layer(test_support FILES tests/support/* MAY_INCLUDE console)
+
+# The tests reach into every layer they test, the back ends' own units
+# included; the test programs are split by layer in tests/CMakeLists.txt.
+layer(tests
+  FILES tests/*
+  MAY_INCLUDE test_support handicapper terminal_posix terminal_windows terminal_web
+              terminal_shared console)
+
+# Benchmarks and fuzz targets drive the program through the shared terminal
+# code, as the entry point does.
+layer(bench FILES bench/* MAY_INCLUDE test_support handicapper terminal_shared console)
+layer(fuzz FILES fuzz/* MAY_INCLUDE test_support handicapper terminal_shared console)
