@@ -31,6 +31,10 @@ layer(terminal_web FILES console/terminal/web/* MAY_INCLUDE terminal_shared cons
 
 layer(handicapper FILES handicapper/* MAY_INCLUDE console)
 
+# What the web build puts in front of every file (-include): the standard
+# library's headers only.
+layer(web_build FILES cmake/web/* MAY_INCLUDE)
+
 # The entry point: the program on top of the terminal's one interface.
 layer(app FILES app/* MAY_INCLUDE handicapper terminal_shared console)
 

@@ -80,3 +80,24 @@ ensure_aarch64_packages() {
   dpkg --print-foreign-architectures 2>/dev/null | grep -qx arm64 || add_arch="dpkg --add-architecture arm64"
   install_missing " for the aarch64 build" "$add_arch" "${missing[@]}"
 }
+
+# The page (scripts/web): emscripten for the program, node and npm for
+# xterm.js and the test's tools; the browser test adds chromium.
+web_needs=(
+  "emscripten:command:emcc"
+  "nodejs:command:node"
+  "npm:command:npm"
+)
+web_test_needs=(
+  "chromium:command:chromium"
+)
+
+# The page's JavaScript tools (playwright-core) need Node 20 or later.
+ensure_node_20() {
+  local major
+  major=$(node -p 'process.versions.node.split(".")[0]')
+  if [ "$major" -lt 20 ]; then
+    echo "The page's tools need Node.js 20 or later; this node is $(node --version)." >&2
+    exit 1
+  fi
+}

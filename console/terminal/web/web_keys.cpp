@@ -1,0 +1,25 @@
+// The page's bytes as keystrokes, waiting by yielding to the browser.
+#include "console/terminal/web/web_keys.h"
+
+namespace console::terminal {
+
+void WebKeys::catch_up() {
+  const KeyTime now = input_.now();
+  const std::string bytes = input_.take();
+  if (!bytes.empty()) decoder_.feed(bytes, now);
+  decoder_.expire(now);
+}
+
+std::optional<Keystroke> WebKeys::poll() {
+  if (!decoder_.has_key()) catch_up();
+  return decoder_.take();
+}
+
+Keystroke WebKeys::wait() {
+  for (;;) {
+    if (auto key = poll()) return *key;
+    input_.wait(decoder_.deadline());
+  }
+}
+
+}  // namespace console::terminal

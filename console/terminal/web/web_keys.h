@@ -1,0 +1,45 @@
+// WebKeys: keystrokes from the bytes the page's terminal delivers, decoded by the same KeyDecoder as on POSIX.
+//
+// The page queues what its terminal sends for each key or paste; the program
+// takes that queue whole and decodes it here. Waiting yields to the browser
+// (PageInput::wait), so the page stays alive while the program waits for a
+// key, and a lone Esc ends when the decoder's timeout has run out. The page
+// never closes its keyboard: no InputEnded comes from here.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/terminal/key_decoder.h"
+
+namespace console::terminal {
+
+// Where the page's bytes come from, and its clock.
+class PageInput {
+ public:
+  virtual ~PageInput() = default;
+  // Everything typed since the last call, at once; empty when nothing was.
+  virtual std::string take() = 0;
+  // Yields to the page until something is typed or `deadline` (none: no
+  // limit) has passed, whichever comes first.
+  virtual void wait(std::optional<KeyTime> deadline) = 0;
+  virtual KeyTime now() = 0;
+};
+
+class WebKeys : public KeystrokeSource {
+ public:
+  explicit WebKeys(PageInput& input) : input_(input) {}
+
+  std::optional<Keystroke> poll() override;
+  Keystroke wait() override;
+
+ private:
+  // Decodes what has arrived and lets the Esc timeout run out by the clock.
+  void catch_up();
+
+  PageInput& input_;
+  KeyDecoder decoder_;
+};
+
+}  // namespace console::terminal

@@ -1,0 +1,106 @@
+// The terminal in a web page: the page's keys, its terminal's writes and its timer, through the hooks the page
+// hands the module (Module.page).
+//
+// Every wait yields to the browser (ASYNCIFY), so the page goes on handling
+// keys, resizes and drawing while the program waits for a key or pauses.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "console/terminal/framed_display.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/sleeping_pause.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/web/web_keys.h"
+#include "console/text_screen.h"
+
+namespace {
+
+// clang-format off
+EM_JS(int, page_pending_bytes, (), { return Module.page.pendingBytes(); });
+EM_JS(void, page_take_bytes, (char* into, int count), { HEAPU8.set(Module.page.takeBytes(count), into); });
+EM_ASYNC_JS(void, page_wait, (double timeout_ms), { await Module.page.waitForKeys(timeout_ms); });
+EM_JS(void, page_write, (const char* bytes, int count), { Module.page.write(HEAPU8.slice(bytes, bytes + count)); });
+EM_JS(void, page_ended, (), { Module.page.ended(); });
+// clang-format on
+
+}  // namespace
+
+namespace console::terminal {
+namespace {
+
+class PageKeys : public PageInput {
+ public:
+  std::string take() override {
+    std::string bytes(static_cast<std::size_t>(page_pending_bytes()), '\0');
+    if (!bytes.empty()) page_take_bytes(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+  }
+  void wait(std::optional<KeyTime> deadline) override {
+    // A negative timeout is none: the page wakes the program on the next key.
+    double timeout_ms = -1;
+    if (deadline) timeout_ms = std::max(0.0, std::chrono::duration<double, std::milli>(*deadline - now()).count());
+    page_wait(timeout_ms);
+  }
+  KeyTime now() override { return KeyClock::now(); }
+};
+
+// The page's terminal is always the grid's size (the page scales its font to
+// fit the window instead), so the display never has a notice to show.
+class PageOutput : public TerminalOutput {
+ public:
+  std::optional<TerminalSize> size() const override { return TerminalSize{SCREEN_WIDTH, SCREEN_ROWS}; }
+  // Nothing follows the program on this terminal, so where it leaves the
+  // cursor needs no mending.
+  void set_cursor_mid_line(bool) override {}
+  void write(std::string_view bytes) override {
+    if (!bytes.empty()) page_write(bytes.data(), static_cast<int>(bytes.size()));
+  }
+};
+
+// The pause on the browser's timer: the page keeps taking keys meanwhile, for
+// the program to find when it next reads.
+class TimerPause : public Pause {
+ public:
+  void count_steps(long steps) override {
+    if (steps <= 0) return;
+    emscripten_sleep(static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(PAUSE_STEP * steps).count()));
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> Terminal::reason_not_to_start() { return std::nullopt; }
+
+struct Terminal::BackEnd {
+  // xterm.js takes UTF-8, so the double line is U+2550.
+  Renderer renderer{LineDrawing::utf8};
+  PageKeys input;
+  WebKeys keys{input};
+  PageOutput output;
+  FramedDisplay display{output, renderer};
+  TimerPause pause;
+  bool ended = false;
+};
+
+Terminal::Terminal() : back_end_(std::make_unique<BackEnd>()) {
+  back_end_->output.write(back_end_->renderer.session_start());
+}
+Terminal::~Terminal() { end(); }
+
+KeystrokeSource& Terminal::keys() { return back_end_->keys; }
+Display& Terminal::display() { return back_end_->display; }
+Pause& Terminal::pause() { return back_end_->pause; }
+
+void Terminal::end() {
+  // The last screen stays as the program left it: nothing else will use this
+  // terminal, so there is nothing to give back. The page says the run is over.
+  if (back_end_->ended) return;
+  back_end_->ended = true;
+  page_ended();
+}
+
+}  // namespace console::terminal

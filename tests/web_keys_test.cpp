@@ -1,0 +1,83 @@
+// The page's key source: what it takes from the page, when it waits and with what deadline, and what it decodes.
+#include "console/terminal/web/web_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/keystrokes.h"
+
+namespace console::terminal {
+namespace {
+
+using std::chrono::milliseconds;
+using namespace testing::keys;
+
+// The page with its keys typed at set times: a wait moves the clock on to the
+// next key typed, or to the deadline when that comes first.
+class TypedPage : public PageInput {
+ public:
+  explicit TypedPage(std::vector<std::pair<milliseconds, std::string>> typed) : typed_(std::move(typed)) {}
+
+  std::string take() override {
+    std::string bytes;
+    while (next_ < typed_.size() && start_ + typed_[next_].first <= now_) bytes += typed_[next_++].second;
+    return bytes;
+  }
+  void wait(std::optional<KeyTime> deadline) override {
+    waits.push_back(deadline ? std::optional<milliseconds>(std::chrono::duration_cast<milliseconds>(*deadline - start_))
+                             : std::nullopt);
+    ASSERT_TRUE(next_ < typed_.size() || deadline) << "a wait that nothing can end";
+    const KeyTime key = next_ < typed_.size() ? start_ + typed_[next_].first : KeyTime::max();
+    now_ = deadline && *deadline < key ? *deadline : key;
+  }
+  KeyTime now() override { return now_; }
+
+  // The deadline of every wait, from the start; none for a wait without one.
+  std::vector<std::optional<milliseconds>> waits;
+
+ private:
+  std::vector<std::pair<milliseconds, std::string>> typed_;
+  std::size_t next_ = 0;
+  KeyTime start_{std::chrono::hours(1)};
+  KeyTime now_ = start_;
+};
+
+TEST(WebKeys, KeysTypedAheadComeOneAtATimeWithoutWaiting) {
+  TypedPage page({{milliseconds(0), "A\x7f\x1b[D\r"}});
+  WebKeys source(page);
+  const std::vector<Keystroke> expected = {ch('A'), BACKSPACE, LEFT, ENTER};
+  for (const auto& key : expected) EXPECT_EQ(source.poll(), key);
+  EXPECT_EQ(source.poll(), std::nullopt);
+  EXPECT_TRUE(page.waits.empty());
+}
+
+TEST(WebKeys, WaitsForTheNextKeyWithoutADeadline) {
+  TypedPage page({{milliseconds(700), "x"}});
+  WebKeys source(page);
+  EXPECT_EQ(source.poll(), std::nullopt);
+  EXPECT_EQ(source.wait(), ch('x'));
+  EXPECT_EQ(page.waits, (std::vector<std::optional<milliseconds>>{std::nullopt}));
+}
+
+TEST(WebKeys, ALoneEscEndsWhenItsTimeoutRunsOut) {
+  TypedPage page({{milliseconds(0), "\x1b"}, {milliseconds(500), "y"}});
+  WebKeys source(page);
+  EXPECT_EQ(source.wait(), ESC);
+  EXPECT_EQ(page.waits, (std::vector<std::optional<milliseconds>>{ESC_TIMEOUT}));
+  EXPECT_EQ(source.wait(), ch('y'));
+}
+
+TEST(WebKeys, ASequenceSplitAcrossTwoDeliveriesIsOneKey) {
+  TypedPage page({{milliseconds(0), "\x1b["}, {milliseconds(10), "D"}});
+  WebKeys source(page);
+  EXPECT_EQ(source.wait(), LEFT);
+  EXPECT_EQ(source.poll(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace console::terminal
