@@ -3,19 +3,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <stdexcept>
 
-#ifndef __SIZEOF_INT128__
-#error "the exact number conversions need unsigned __int128 (g++ or clang on a 64-bit target)"
-#endif
+#include "console/wide_arithmetic.h"
 
 namespace console {
 namespace {
-
-__extension__ typedef unsigned __int128 Wide;
-
-constexpr std::uint64_t low(Wide value) { return static_cast<std::uint64_t>(value); }
-constexpr std::uint64_t high(Wide value) { return static_cast<std::uint64_t>(value >> 64); }
 
 // product[0 .. a.size() + b.size()) = a * b; product must not overlap a or b.
 constexpr void multiply_limbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
@@ -24,9 +18,9 @@ constexpr void multiply_limbs(std::span<const std::uint64_t> a, std::span<const 
   for (std::size_t j = 0; j < b.size(); ++j) {
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-      const Wide sum = Wide{a[i]} * b[j] + product[i + j] + carry;
-      product[i + j] = low(sum);
-      carry = high(sum);
+      const Wide sum = multiply_add_wide(a[i], b[j], product[i + j], carry);
+      product[i + j] = sum.low;
+      carry = sum.high;
     }
     product[a.size() + j] = carry;
   }
@@ -52,9 +46,9 @@ constexpr std::array<std::uint64_t, 5> FIVE_TO_STEP = [] {
     const int chunk = std::min(27, FIVE_STEP - done);
     std::uint64_t carry = 0;
     for (std::uint64_t& limb : power) {
-      const Wide product = Wide{limb} * FIVE_LIMB[static_cast<std::size_t>(chunk)] + carry;
-      limb = low(product);
-      carry = high(product);
+      const Wide product = multiply_add_wide(limb, FIVE_LIMB[static_cast<std::size_t>(chunk)], carry, 0);
+      limb = product.low;
+      carry = product.high;
     }
     done += chunk;
   }
@@ -128,9 +122,9 @@ BigInteger BigInteger::power_of_five(int exponent) {
 void BigInteger::multiply(std::uint64_t factor) {
   std::uint64_t carry = 0;
   for (int i = 0; i < size_; ++i) {
-    const Wide product = Wide{limbs_[static_cast<std::size_t>(i)]} * factor + carry;
-    limbs_[static_cast<std::size_t>(i)] = low(product);
-    carry = high(product);
+    const Wide product = multiply_add_wide(limbs_[static_cast<std::size_t>(i)], factor, carry, 0);
+    limbs_[static_cast<std::size_t>(i)] = product.low;
+    carry = product.high;
   }
   if (carry != 0) {
     grow_to(size_ + 1);
@@ -178,9 +172,9 @@ void BigInteger::subtract(const BigInteger& subtrahend) {
   for (int i = 0; i < size_; ++i) {
     const auto index = static_cast<std::size_t>(i);
     const std::uint64_t taken = i < subtrahend.size_ ? subtrahend.limbs_[index] : 0;
-    const Wide difference = Wide{limbs_[index]} - taken - borrow;
-    limbs_[index] = low(difference);
-    borrow = high(difference) != 0 ? 1 : 0;
+    const std::uint64_t limb = limbs_[index];
+    limbs_[index] = limb - taken - borrow;
+    borrow = (limb < taken || limb - taken < borrow) ? 1 : 0;
   }
   trim();
 }
@@ -213,25 +207,32 @@ SmallQuotient small_quotient(const BigInteger& dividend, const BigInteger& divis
     throw std::domain_error("quotient does not fit in 64 bits");
   }
   if (divisor_bits <= 64) {
-    // Both fit the 128-bit arithmetic of the machine.
-    const Wide numerator = (Wide{dividend.bits64(64)} << 64) | dividend.bits64(0);
+    // A 128-bit dividend and a one-limb divisor: one wide division.
+    const Wide numerator{dividend.bits64(64), dividend.bits64(0)};
     const std::uint64_t denominator = divisor.bits64(0);
-    const Wide quotient = numerator / denominator;
-    if (high(quotient) != 0) throw std::domain_error("quotient does not fit in 64 bits");
-    const std::uint64_t rest = low(numerator % denominator);
+    if (numerator.high >= denominator) throw std::domain_error("quotient does not fit in 64 bits");
+    const WideQuotient division = divide_wide(numerator, denominator);
+    const std::uint64_t rest = division.remainder;
     const std::uint64_t other = denominator - rest;  // rest compared with half: rest vs other
     const Remainder remainder = rest == 0       ? Remainder::zero
                                 : rest < other  ? Remainder::below_half
                                 : rest == other ? Remainder::half
                                                 : Remainder::above_half;
-    return {low(quotient), remainder};
+    return {division.quotient, remainder};
   }
   // Estimate from the top 64 bits of the divisor: never above the true
   // quotient and at most a few below it, then correct exactly.
   const int shift = divisor_bits - 64;
   const std::uint64_t divisor_top = divisor.bits64(shift);
-  const Wide dividend_top = (Wide{dividend.bits64(shift + 64)} << 64) | dividend.bits64(shift);
-  std::uint64_t quotient = low(dividend_top / (Wide{divisor_top} + 1));
+  const Wide dividend_top{dividend.bits64(shift + 64), dividend.bits64(shift)};
+  // divisor_top + 1 may be 2^64 itself, which takes the high word as it is.
+  // An estimate of 2^64 or more means the quotient is that large too.
+  if (divisor_top != std::numeric_limits<std::uint64_t>::max() && dividend_top.high > divisor_top) {
+    throw std::domain_error("quotient does not fit in 64 bits");
+  }
+  std::uint64_t quotient = divisor_top == std::numeric_limits<std::uint64_t>::max()
+                               ? dividend_top.high
+                               : divide_wide(dividend_top, divisor_top + 1).quotient;
   BigInteger rest = dividend;
   BigInteger taken = divisor;
   taken.multiply(quotient);

@@ -5,15 +5,10 @@
 #include <utility>
 
 #include "console/run_time_error.h"
+#include "console/wide_arithmetic.h"
 
 namespace console {
 namespace {
-
-// An exact intermediate of 128 bits, high word first.
-struct Wide {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-};
 
 // value >> shift, with every bit shifted out ORed into the lowest bit kept,
 // so that a rounding later still sees that something below was not zero.
@@ -37,54 +32,6 @@ Wide shift_left(Wide value, int shift) {
 
 int leading_zeros(Wide value) {
   return value.high != 0 ? std::countl_zero(value.high) : 64 + std::countl_zero(value.low);
-}
-
-// a * b in full, from 32-bit halves so that no compiler extension is needed.
-Wide multiply(std::uint64_t a, std::uint64_t b) {
-  constexpr std::uint64_t HALF = 0xffffffff;
-  const std::uint64_t a_low = a & HALF, a_high = a >> 32;
-  const std::uint64_t b_low = b & HALF, b_high = b >> 32;
-  const std::uint64_t low_low = a_low * b_low;
-  const std::uint64_t low_high = a_low * b_high;
-  const std::uint64_t high_low = a_high * b_low;
-  const std::uint64_t high_high = a_high * b_high;
-  const std::uint64_t middle = (low_low >> 32) + (low_high & HALF) + (high_low & HALF);
-  return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32), (middle << 32) | (low_low & HALF)};
-}
-
-struct Quotient {
-  std::uint64_t quotient = 0;
-  std::uint64_t remainder = 0;
-};
-
-// (high * 2^64 + low) / divisor for a divisor with its top bit set and
-// high < divisor, so that the quotient fits in 64 bits: schoolbook division
-// by 32-bit digits, each estimated from the divisor's top digit and
-// corrected at most twice.
-Quotient divide_wide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
-  constexpr std::uint64_t BASE = std::uint64_t{1} << 32;
-  const std::uint64_t divisor_high = divisor >> 32;
-  const std::uint64_t divisor_low = divisor & (BASE - 1);
-  const std::uint64_t low_high = low >> 32;
-  const std::uint64_t low_low = low & (BASE - 1);
-
-  std::uint64_t digit1 = high / divisor_high;
-  std::uint64_t estimate_remainder = high - digit1 * divisor_high;
-  while (digit1 >= BASE || digit1 * divisor_low > BASE * estimate_remainder + low_high) {
-    --digit1;
-    estimate_remainder += divisor_high;
-    if (estimate_remainder >= BASE) break;
-  }
-  const std::uint64_t partial = high * BASE + low_high - digit1 * divisor;  // below the divisor
-
-  std::uint64_t digit0 = partial / divisor_high;
-  estimate_remainder = partial - digit0 * divisor_high;
-  while (digit0 >= BASE || digit0 * divisor_low > BASE * estimate_remainder + low_low) {
-    --digit0;
-    estimate_remainder += divisor_high;
-    if (estimate_remainder >= BASE) break;
-  }
-  return {digit1 * BASE + digit0, partial * BASE + low_low - digit0 * divisor};
 }
 
 }  // namespace
@@ -181,7 +128,7 @@ Extended operator*(Extended a, Extended b) {
     return a.is_zero() || b.is_zero() ? Extended::nan() : Extended{Kind::infinite, negative, 0, 0};
   }
   if (a.is_zero() || b.is_zero()) return {Kind::finite, negative, 0, 0};
-  const Wide product = multiply(a.significand_, b.significand_);
+  const Wide product = multiply_wide(a.significand_, b.significand_);
   return Extended::rounded(negative, product.high, product.low,
                            static_cast<long long>(a.exponent_) + b.exponent_);
 }
@@ -202,12 +149,12 @@ Extended operator/(Extended a, Extended b) {
   long long exponent = static_cast<long long>(a.exponent_) - a_shift - b.exponent_ + b_shift;
   // dividend * 2^64 / divisor, or * 2^63 when the dividend is the larger, lies
   // in [2^63, 2^64).
-  Quotient division;
+  WideQuotient division;
   if (dividend < divisor) {
-    division = divide_wide(dividend, 0, divisor);
+    division = divide_normalised(dividend, 0, divisor);
     exponent -= 64;
   } else {
-    division = divide_wide(dividend >> 1, dividend << 63, divisor);
+    division = divide_normalised(dividend >> 1, dividend << 63, divisor);
     exponent -= 63;
   }
   // The remainder as the round bit (half the divisor or more) and the sticky

@@ -57,28 +57,62 @@ configure_build() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# The cross build for aarch64 Linux (scripts/cross-aarch64): Debian's cross
-# compiler, qemu-user to run the tests, and the arm64 multiarch packages the
-# tests link and load. Each entry: the package, then a file it installs.
-handicap_aarch64_needs=(
-  "g++-aarch64-linux-gnu /usr/bin/aarch64-linux-gnu-g++"
-  "qemu-user /usr/bin/qemu-aarch64"
-  "libgtest-dev:arm64 /usr/lib/aarch64-linux-gnu/libgtest.a"
-  "libvterm-dev:arm64 /usr/lib/aarch64-linux-gnu/pkgconfig/vterm.pc"
-  "libstdc++6:arm64 /usr/lib/aarch64-linux-gnu/libstdc++.so.6"
-)
+# The cross builds for Linux (scripts/cross ARCH): Debian's cross compiler,
+# qemu-user to run the tests, and the target's packages the tests link and
+# load. Each entry: the package, then a file it installs.
+# cross_needs ARCH: sets cross_needs (the entries), cross_debian_arch and
+# cross_multiarch, or stops for an unknown ARCH.
+cross_needs() {
+  local triple
+  case "$1" in
+    aarch64) triple=aarch64-linux-gnu cross_debian_arch=arm64 cross_multiarch=aarch64-linux-gnu ;;
+    armhf) triple=arm-linux-gnueabihf cross_debian_arch=armhf cross_multiarch=arm-linux-gnueabihf ;;
+    i386) triple=i686-linux-gnu cross_debian_arch=i386 cross_multiarch=i386-linux-gnu ;;
+    s390x) triple=s390x-linux-gnu cross_debian_arch=s390x cross_multiarch=s390x-linux-gnu ;;
+    riscv64) triple=riscv64-linux-gnu cross_debian_arch="" cross_multiarch=riscv64-linux-gnu ;;
+    *)
+      echo "unknown architecture: $1 (one of aarch64, armhf, i386, s390x, riscv64)" >&2
+      exit 2
+      ;;
+  esac
+  local qemu=$1
+  case "$1" in armhf) qemu=arm ;; esac
+  cross_needs=(
+    "g++-$triple /usr/bin/$triple-g++"
+    "qemu-user /usr/bin/qemu-$qemu"
+  )
+  local lib=/usr/lib/$cross_multiarch
+  case "$1" in
+    aarch64 | armhf | i386)
+      cross_needs+=(
+        "libgtest-dev:$cross_debian_arch $lib/libgtest.a"
+        "libvterm-dev:$cross_debian_arch $lib/pkgconfig/vterm.pc"
+        "libstdc++6:$cross_debian_arch $lib/libstdc++.so.6"
+      )
+      ;;
+    # libc6:s390x cannot stand beside the build machine's newer libc6: the
+    # programs run on the cross compiler's C library, and libvterm comes
+    # unpacked into the build tree (see scripts/cross).
+    s390x) cross_needs+=("libgtest-dev:s390x $lib/libgtest.a") ;;
+    # No Debian 12 packages at all: GoogleTest is built from its sources.
+    riscv64) cross_needs+=("libgtest-dev /usr/src/googletest/CMakeLists.txt") ;;
+  esac
+}
 
-# Like ensure_packages, for the cross build; the arm64 packages need arm64
-# added to dpkg's architectures first.
-ensure_aarch64_packages() {
+# ensure_cross_packages ARCH: like ensure_packages, for the cross build; a
+# foreign architecture's packages need it added to dpkg's first.
+ensure_cross_packages() {
+  cross_needs "$1"
   local missing=() entry
-  for entry in "${handicap_aarch64_needs[@]}"; do
+  for entry in "${cross_needs[@]}"; do
     [ -e "${entry#* }" ] || missing+=("${entry%% *}")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local add_arch=""
-  dpkg --print-foreign-architectures 2>/dev/null | grep -qx arm64 || add_arch="dpkg --add-architecture arm64"
-  install_missing " for the aarch64 build" "$add_arch" "${missing[@]}"
+  if [ -n "$cross_debian_arch" ] && ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx "$cross_debian_arch"; then
+    add_arch="dpkg --add-architecture $cross_debian_arch"
+  fi
+  install_missing " for the $1 build" "$add_arch" "${missing[@]}"
 }
 
 # The page (scripts/web): emscripten for the program, node and npm for

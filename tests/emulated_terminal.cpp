@@ -202,4 +202,44 @@ std::optional<std::string> first_difference(const EmulatedTerminal& terminal, co
   return std::nullopt;
 }
 
+namespace {
+
+std::string describe(const TerminalCell& cell) {
+  std::string s = cell.character == 0 ? std::string("nothing (erased)") : describe(cell.character);
+  s += " in ";
+  s += terminal_colour_name(cell.foreground);
+  s += " on ";
+  s += terminal_colour_name(cell.background);
+  if (cell.blink) s += ", blinking";
+  if (cell.other_attributes) s += ", bold, underline, italic, reverse or strike";
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::string> first_difference(const EmulatedTerminal& a, const EmulatedTerminal& b) {
+  for (int row = 1; row <= a.rows(); ++row) {
+    for (int column = 1; column <= a.columns(); ++column) {
+      const TerminalCell one = a.cell(row, column);
+      const TerminalCell other = b.cell(row, column);
+      if (one != other) {
+        std::ostringstream s;
+        s << "row " << row << ", column " << column << ": " << describe(one) << " against " << describe(other);
+        return s.str();
+      }
+    }
+  }
+  if (a.cursor_row() != b.cursor_row() || a.cursor_column() != b.cursor_column()) {
+    std::ostringstream s;
+    s << "cursor at row " << a.cursor_row() << ", column " << a.cursor_column() << " against row " << b.cursor_row()
+      << ", column " << b.cursor_column();
+    return s.str();
+  }
+  if (a.cursor_visible() != b.cursor_visible()) {
+    return std::string("cursor ") + (a.cursor_visible() ? "shown" : "hidden") + " against " +
+           (b.cursor_visible() ? "shown" : "hidden");
+  }
+  return std::nullopt;
+}
+
 }  // namespace console::terminal

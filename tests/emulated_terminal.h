@@ -43,6 +43,7 @@ struct TerminalCell {
   int background = DEFAULT_COLOUR;
   bool blink = false;
   bool other_attributes = false;  // bold, underline, italic, reverse, strike or a font
+  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 
 class EmulatedTerminal {
@@ -87,5 +88,10 @@ char32_t shown_character(std::uint8_t code, LineDrawing line_drawing);
 // Empty when everything agrees.
 std::optional<std::string> first_difference(const EmulatedTerminal& terminal, const TextScreen& screen,
                                             LineDrawing line_drawing);
+
+// The first place, row by row, where two terminals of one size differ: a
+// cell's character (an erased cell included), colours, blink or other
+// attributes, the cursor's position or visibility. Empty when they agree.
+std::optional<std::string> first_difference(const EmulatedTerminal& a, const EmulatedTerminal& b);
 
 }  // namespace console::terminal

@@ -30,12 +30,17 @@ constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
 // Everything a signal handler needs, and nothing else. The plain fields are
 // written by the program only with the handled signals blocked, so a handler
 // never sees half a change; the atomic flags are set and taken without that.
+// A flag a signal handler may set: it must be lock-free, and a one-byte
+// atomic is not on every target (riscv64 with g++ 12), while a word is.
+using SignalFlag = std::atomic<int>;
+static_assert(SignalFlag::is_always_lock_free);
+
 struct HandlerState {
   volatile std::sig_atomic_t active = 0;    // an ExitRestore exists
   volatile std::sig_atomic_t restored = 0;  // the final restore has run
-  std::atomic<bool> resumed{false};         // set by the handlers, taken by the program
-  std::atomic<bool> resized{false};
-  std::atomic<bool> cursor_mid_line{false};  // set by the program after every frame
+  SignalFlag resumed{0};  // set by the handlers, taken by the program
+  SignalFlag resized{0};
+  SignalFlag cursor_mid_line{0};  // set by the program after every frame
   int output_fd = -1;
   int wake_fd = -1;
   const char* end_bytes = nullptr;
@@ -48,9 +53,9 @@ struct HandlerState {
   void clear() {
     active = 0;
     restored = 0;
-    resumed = false;
-    resized = false;
-    cursor_mid_line = false;
+    resumed = 0;
+    resized = 0;
+    cursor_mid_line = 0;
     output_fd = -1;
     wake_fd = -1;
     end_bytes = nullptr;
@@ -60,8 +65,6 @@ struct HandlerState {
     previous_terminate = nullptr;
   }
 };
-// Only a lock-free atomic may be touched in a signal handler.
-static_assert(std::atomic<bool>::is_always_lock_free);
 HandlerState handler_state;
 
 constexpr std::string_view LINE_END = "\r\n";
@@ -161,9 +164,9 @@ struct sigaction handler_action(void (*handler)(int), int flags) {
 void wake(int signal_number) {
   // The flag before the byte: whoever sees the byte finds the flag set.
   if (signal_number == SIGCONT) {
-    handler_state.resumed = true;
+    handler_state.resumed = 1;
   } else {
-    handler_state.resized = true;
+    handler_state.resized = 1;
   }
   if (handler_state.wake_fd >= 0) {
     const char byte = 'w';
@@ -306,12 +309,12 @@ void ExitRestore::write_on_exit(std::string_view bytes) {
 
 void ExitRestore::restore() { restore_once(); }
 
-void ExitRestore::set_cursor_mid_line(bool mid_line) { handler_state.cursor_mid_line = mid_line; }
+void ExitRestore::set_cursor_mid_line(bool mid_line) { handler_state.cursor_mid_line = mid_line ? 1 : 0; }
 
 ExitRestore::Events ExitRestore::take_events() {
   // Each flag is taken and cleared in one step: a signal in between is
   // never lost, only left for the next call.
-  return Events{handler_state.resumed.exchange(false), handler_state.resized.exchange(false)};
+  return Events{handler_state.resumed.exchange(0) != 0, handler_state.resized.exchange(0) != 0};
 }
 
 void ExitRestore::drain_wake() {
