@@ -2,6 +2,8 @@
 #
 #   cmake -DROOT=<project root> -P cmake/check_includes.cmake
 #
+# (-DLAYERS=<file> holds a tree against another table, as its own test does.)
+#
 # Every target sees the whole project root, so the compiler keeps no layer
 # apart: this is what does. An include fails when its file's layer may not
 # include the included file's layer, when it is not written from the project
@@ -13,6 +15,10 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   get_filename_component(ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 endif()
+if(NOT LAYERS)
+  set(LAYERS ${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+endif()
+file(RELATIVE_PATH table ${ROOT} ${LAYERS})
 
 set(faults "")
 
@@ -33,11 +39,11 @@ function(layer name)
   set(layer_${name}_may_include "${LAYER_MAY_INCLUDE}" PARENT_SCOPE)
   set(layer_names ${layer_names} ${name} PARENT_SCOPE)
 endfunction()
-include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+include(${LAYERS})
 foreach(name IN LISTS layer_names)
   foreach(other IN LISTS layer_${name}_may_include)
     if(NOT other IN_LIST layer_names)
-      message(FATAL_ERROR "layers.cmake: ${name} may include ${other}, which has no row")
+      message(FATAL_ERROR "${table}: ${name} may include ${other}, which has no row")
     endif()
   endforeach()
 endforeach()
@@ -84,7 +90,7 @@ list(SORT files)
 foreach(file IN LISTS files)
   layer_of(from_layer ${file})
   if(NOT from_layer)
-    list(APPEND faults "${file}: in no layer (give its folder a row in cmake/layers.cmake)")
+    list(APPEND faults "${file}: in no layer (give its folder a row in ${table})")
     continue()
   endif()
   get_filename_component(folder ${file} DIRECTORY)
@@ -177,6 +183,6 @@ list(LENGTH files checked)
 if(faults)
   list(LENGTH faults count)
   string(REPLACE ";" "\n  " listed "${faults}")
-  message(FATAL_ERROR "${count} faults against the include rule of cmake/layers.cmake:\n  ${listed}")
+  message(FATAL_ERROR "${count} faults against the include rule of ${table}:\n  ${listed}")
 endif()
 message(STATUS "${checked} files, every include within the layer rule")

@@ -43,8 +43,9 @@ layer(test_support FILES tests/support/* MAY_INCLUDE console)
 
 # The tests reach into every layer they test, the back ends' own units
 # included; the test programs are split by layer in tests/CMakeLists.txt.
+# tests/windows/ holds what runs the Windows program from outside.
 layer(tests
-  FILES tests/*
+  FILES tests/* tests/windows/*
   MAY_INCLUDE test_support handicapper terminal_posix terminal_windows terminal_web
               terminal_shared console)
 

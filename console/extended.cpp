@@ -197,12 +197,7 @@ std::partial_ordering operator<=>(Extended a, Extended b) {
                    : order > 0 ? std::partial_ordering::greater : std::partial_ordering::equivalent;
 }
 
-// Single precision: 23 stored significand bits; the last bit of the smallest
-// subnormal stands at 2^-149, that of the largest single at 2^104.
 Single store_single(Extended value, int location) {
-  constexpr int SINGLE_BITS = 24;  // the hidden bit included
-  constexpr int LOWEST_PLACE = -149;
-  constexpr int HIGHEST_PLACE = 104;
   if (value.is_nan()) error_stop(ErrorNumber::invalid_operation, location);
   if (value.is_infinite()) error_stop(ErrorNumber::overflow, location);
   const std::uint32_t sign = value.negative() ? 0x80000000u : 0;
@@ -210,27 +205,27 @@ Single store_single(Extended value, int location) {
   const int shift = std::countl_zero(value.significand());
   const std::uint64_t significand = value.significand() << shift;
   // significand * 2^exponent as kept * 2^place, the dropped bits rounding it.
-  long long place = static_cast<long long>(value.exponent()) - shift + (64 - SINGLE_BITS);
-  int dropped = 64 - SINGLE_BITS;
-  if (place < LOWEST_PLACE) {
+  long long place = static_cast<long long>(value.exponent()) - shift + (64 - SINGLE_SIGNIFICAND_BITS);
+  int dropped = 64 - SINGLE_SIGNIFICAND_BITS;
+  if (place < SINGLE_LOWEST_PLACE) {
     // The subnormal singles keep fewer bits; from 65 down nothing is left.
-    dropped = static_cast<int>(std::min<long long>(dropped + (LOWEST_PLACE - place), 65));
-    place = LOWEST_PLACE;
+    dropped = static_cast<int>(std::min<long long>(dropped + (SINGLE_LOWEST_PLACE - place), 65));
+    place = SINGLE_LOWEST_PLACE;
   }
   std::uint64_t kept = dropped >= 64 ? 0 : significand >> dropped;
   const std::uint64_t half = dropped == 65 ? 0 : std::uint64_t{1} << (dropped - 1);
   const std::uint64_t rest = dropped == 65 ? significand : significand & (half - 1);
   const bool round_bit = (significand & half) != 0;
   if (round_bit && (rest != 0 || (kept & 1) != 0)) ++kept;
-  if (kept == std::uint64_t{1} << SINGLE_BITS) {
+  if (kept == std::uint64_t{1} << SINGLE_SIGNIFICAND_BITS) {
     kept >>= 1;
     ++place;
   }
-  if (place > HIGHEST_PLACE) error_stop(ErrorNumber::overflow, location);
+  if (place > SINGLE_HIGHEST_PLACE) error_stop(ErrorNumber::overflow, location);
   // A subnormal (fewer than 24 bits, at the lowest place) gets biased exponent
   // 0; a normal one's hidden bit adds the 1 its exponent needs.
-  const auto biased = static_cast<std::uint32_t>(place - LOWEST_PLACE);
-  return std::bit_cast<Single>(sign | ((biased << (SINGLE_BITS - 1)) + static_cast<std::uint32_t>(kept)));
+  const auto biased = static_cast<std::uint32_t>(place - SINGLE_LOWEST_PLACE);
+  return std::bit_cast<Single>(sign | ((biased << (SINGLE_SIGNIFICAND_BITS - 1)) + static_cast<std::uint32_t>(kept)));
 }
 
 Extended divide(Extended dividend, Extended divisor, int location) {

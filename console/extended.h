@@ -17,6 +17,13 @@ static_assert(std::numeric_limits<double>::is_iec559,
 // Every stored number of the program.
 using Single = float;
 
+// How a Single is laid out, for the code that rounds into one: 24 significand
+// bits with the hidden one; the last bit of the smallest subnormal stands at
+// 2^-149, that of the largest finite Single at 2^104.
+inline constexpr int SINGLE_SIGNIFICAND_BITS = 24;
+inline constexpr int SINGLE_LOWEST_PLACE = -149;
+inline constexpr int SINGLE_HIGHEST_PLACE = 104;
+
 // The working format of every expression: a sign, a 64-bit significand and a
 // binary exponent, the same on every machine and compiler.
 //

@@ -29,11 +29,6 @@ int digit_value(char c, int radix) {
   return value < radix ? value : -1;
 }
 
-// Single precision in bits: 23 stored significand bits, exponent bias 127.
-constexpr int SINGLE_SIGNIFICAND_BITS = 24;       // the hidden bit included
-constexpr int SINGLE_LOWEST_EXPONENT = -149;      // of the last bit of a subnormal
-constexpr int SINGLE_BIASED_EXPONENT_LIMIT = 255; // infinities and NaNs
-
 struct Rounded {
   std::uint32_t bits = 0;  // of the magnitude
   bool too_large = false;
@@ -54,7 +49,7 @@ Rounded to_single(std::uint64_t mantissa, int scale) {
   // The value lies in (2^(top - 1), 2^(top + 1)); dividing by 2^(top - 24)
   // leaves 24 or 25 bits, or fewer where the subnormals' fixed scale takes over.
   const int top = numerator.bit_length() - denominator.bit_length();
-  int binary_exponent = std::max(top - SINGLE_SIGNIFICAND_BITS, SINGLE_LOWEST_EXPONENT);
+  int binary_exponent = std::max(top - SINGLE_SIGNIFICAND_BITS, SINGLE_LOWEST_PLACE);
   if (binary_exponent >= 0) {
     denominator.shift_left(binary_exponent);
   } else {
@@ -72,10 +67,10 @@ Rounded to_single(std::uint64_t mantissa, int scale) {
     significand >>= 1;
     ++binary_exponent;
   }
+  if (binary_exponent > SINGLE_HIGHEST_PLACE) return {0, true};
   // A significand below 2^23 is a subnormal, whose biased exponent is 0; the
   // hidden bit of a normal one adds the 1 that its biased exponent needs.
-  const std::uint64_t biased = static_cast<std::uint64_t>(binary_exponent - SINGLE_LOWEST_EXPONENT);
-  if (significand >= FULL / 2 && biased + 1 >= SINGLE_BIASED_EXPONENT_LIMIT) return {0, true};
+  const std::uint64_t biased = static_cast<std::uint64_t>(binary_exponent - SINGLE_LOWEST_PLACE);
   return {static_cast<std::uint32_t>((biased << (SINGLE_SIGNIFICAND_BITS - 1)) + significand), false};
 }
 

@@ -2,8 +2,11 @@
 //
 // Every operation the program uses, on operands drawn as the program draws
 // them and on random 64-bit significands of the whole range, with ties and
-// near ties made on purpose. The results must agree bit for bit, and so must
-// their floor and their store into single precision, the error included.
+// near ties made on purpose, quotients a hair off the middle between two
+// neighbours, results on the subnormal grid and one carry from overflow, and
+// the program's own chains of operations. The results must agree bit for
+// bit, and so must their floor and their store into single precision, the
+// error included.
 // HANDICAP_DIFFERENTIAL_COUNT sets how many cases of each kind. Only where
 // long double is the x87 format.
 #include <gtest/gtest.h>
@@ -19,11 +22,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "console/extended.h"
+#include "console/wide_arithmetic.h"
 #include "tests/extended_parts.h"
 #include "tests/stored_single.h"
 #include "tests/support/differential_count.h"
@@ -115,7 +120,7 @@ class Differential {
     }
   }
 
- private:
+  // One operation's result, its floor and its store.
   void check_result(const char* operation, const Pair& a, const Pair& b, const Pair& result) {
     ++checks_;
     if (!x87::same(result.ours, result.hardware)) {
@@ -125,6 +130,7 @@ class Differential {
     check_store(result);
   }
 
+ private:
   void report(const std::string& text) {
     if (++differences_ <= 10) ADD_FAILURE() << text;
   }
@@ -294,7 +300,7 @@ std::pair<Pair, Pair> tie_pair(std::mt19937_64& random) {
       if (off != 0 && a.ours.is_finite() && !a.ours.is_zero()) {
         a = from_parts(a.ours.negative(), a.ours.significand() + static_cast<std::uint64_t>(off), a.ours.exponent());
       }
-      if (scale == 0) {  // the quotient down among the subnormals
+      if (scale == 0) {  // the quotient far down the normals, near 2^-16000
         const Pair down = from_parts(false, TOP, -16000 - 63);
         a = {a.ours * down.ours, a.hardware * down.hardware};
       }
@@ -306,6 +312,45 @@ std::pair<Pair, Pair> tie_pair(std::mt19937_64& random) {
       return {a, b};
     }
   }
+}
+
+// x with x * odd = 1 modulo 2^64 (Newton's iteration; each step doubles the
+// bits that are right, from the 3 that odd * odd = 1 modulo 8 gives).
+std::uint64_t inverse_of_odd(std::uint64_t odd) {
+  std::uint64_t inverse = odd;
+  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+  return inverse;
+}
+
+// Two whole numbers of up to 64 bits with dividend * 2^64 = middle * divisor
+// + off, middle odd and of up to 65 bits (`middle_top` its 2^64 bit): the
+// quotient dividend / divisor lies off / divisor of middle's last bit away
+// from middle * 2^-64, which that last bit makes a halfway point. Such a
+// divisor is -off / middle modulo 2^64; none fits when the dividend would
+// need a 65th bit.
+struct NearMiddle {
+  std::uint64_t dividend = 0;
+  std::uint64_t divisor = 0;
+};
+std::optional<NearMiddle> near_middle(bool middle_top, std::uint64_t middle, long long off) {
+  const std::uint64_t divisor = (std::uint64_t{0} - static_cast<std::uint64_t>(off)) * inverse_of_odd(middle);
+  if (divisor == 0) return std::nullopt;
+  // middle * divisor + off has a low word of 0; its high word is the dividend.
+  std::uint64_t dividend = multiply_wide(middle, divisor).high;
+  if (off > 0) {  // the low word wrapped to 0 and carried
+    if (++dividend == 0) return std::nullopt;
+  }
+  if (middle_top) {
+    dividend += divisor;
+    if (dividend < divisor) return std::nullopt;
+  }
+  return NearMiddle{dividend, divisor};
+}
+
+// A few bits of distance, either way, up to 2^bits.
+long long small_off(std::mt19937_64& random, int bits) {
+  const auto magnitude = static_cast<long long>(1 + random() % (std::uint64_t{1} << (random() % (bits + 1))));
+  return coin(random) ? magnitude : -magnitude;
 }
 
 TEST(ExtendedDifferential, ConversionsToAndFromTheHardwareFormatAgree) {
@@ -375,6 +420,186 @@ TEST(ExtendedDifferential, StoreAndFloorNearTheirEdges) {
       default: break;
     }
     differential.check_value(from_parts(negative, significand, exponent));
+  }
+}
+
+// Quotients a hair off the middle between two neighbours, which no quotient
+// reaches exactly (off / divisor of the middle's last bit, the divisor mostly
+// near 2^64, so 2^-33 of an ulp and far less): at every scale of the normal
+// range, up to where rounding up overflows, and on the subnormals' fixed
+// grid, where the middle has fewer bits.
+TEST(ExtendedDifferential, QuotientsJustOffTheMiddle) {
+  Differential differential;
+  std::mt19937_64 random(16);
+  for (int i = 0; i < differential_count(); ++i) {
+    const long long off = small_off(random, 30);
+    // The middle's last bit stands at 2^(a's exponent - b's - 64); both
+    // operands stay exact, so the divisor's exponent leaves room for a's.
+    const auto upwards = [&random] { return static_cast<int>(random() % 100) - 63; };
+    const auto downwards = [&random] { return -63 - static_cast<int>(random() % 100); };
+    bool subnormal = false;
+    int quotient_exponent = 0;
+    int divisor_exponent = 0;
+    switch (random() % 4) {
+      case 0:  // a middle of up to 64 bits at 2^-16446, on the subnormal grid
+        subnormal = true;
+        quotient_exponent = Extended::MIN_EXPONENT + 63;
+        divisor_exponent = upwards();
+        break;
+      case 1:  // the smallest normals
+        quotient_exponent = Extended::MIN_EXPONENT + 63 + static_cast<int>(random() % 64);
+        divisor_exponent = upwards();
+        break;
+      case 2:  // the largest
+        quotient_exponent = Extended::MAX_EXPONENT + 63 - static_cast<int>(random() % 4);
+        divisor_exponent = downwards();
+        break;
+      default:
+        quotient_exponent = static_cast<int>(random() % 400) - 200;
+        divisor_exponent = upwards();
+        break;
+    }
+    // Between two 64-bit significands (now and then 2^64 - 1 and 2^64), or
+    // between two points of the subnormal grid.
+    std::uint64_t middle = (random() >> (random() % 64)) | 1;
+    if (!subnormal) middle = random() % 8 == 0 ? ALL : random() | 1;
+    const auto whole = near_middle(!subnormal, middle, off);
+    if (!whole) continue;
+    const Pair a = from_parts(coin(random), whole->dividend, quotient_exponent + divisor_exponent);
+    const Pair b = from_parts(coin(random), whole->divisor, divisor_exponent);
+    differential.check_pair(a, b);
+  }
+}
+
+// Results below the smallest normal, where rounding happens at 2^-16445
+// whatever the digits: products of two odd significands whose last bit lands
+// on that grid, on its middle or below, exact; and products and quotients
+// within 2^-64 of their size from a middle of the grid, a * (m / a) and
+// a / (a / m), whose rounding the bits beyond the first 64 decide.
+TEST(ExtendedDifferential, ProductsAndQuotientsOnTheSubnormalGrid) {
+  Differential differential;
+  std::mt19937_64 random(17);
+  for (int i = 0; i < differential_count(); ++i) {
+    // Together at most 64 bits, so that the exact result lies below 2^-16382.
+    const int a_width = 1 + static_cast<int>(random() % 63);
+    const int b_width = 1 + static_cast<int>(random() % static_cast<unsigned>(64 - a_width));
+    const std::uint64_t a_odd = significand_of_width(random, a_width) >> (64 - a_width);
+    const std::uint64_t b_odd = significand_of_width(random, b_width) >> (64 - b_width);
+    // The last bit of the result: on the grid, on its middle, or below that.
+    const int last_place = Extended::MIN_EXPONENT - static_cast<int>(random() % 4);
+    const int a_exponent = random_exponent_near(random, last_place / 2, 100);
+    differential.check_pair(from_parts(coin(random), a_odd, a_exponent),
+                            from_parts(coin(random), b_odd, last_place - a_exponent));
+    // m, the middle of the grid (2k + 1) * 2^-16446, as m * 2^64 so that it
+    // is a value; the go-between worked out on our side and given to both.
+    const Extended middle_up = Extended::from_parts(false, (random() >> (random() % 64)) | 1,
+                                                    Extended::MIN_EXPONENT - 1 + 64);
+    const Pair a = from_parts(coin(random), random() | TOP, random_exponent_near(random, -8200, 100));
+    const auto scaled_down = [](Extended x) {
+      return from_parts(x.negative(), x.significand(), x.exponent() - 64);
+    };
+    const auto scaled_up = [](Extended x) {
+      return from_parts(x.negative(), x.significand(), x.exponent() + 64);
+    };
+    const Pair b = scaled_down(middle_up / a.ours);  // a * b near m
+    differential.check_result("*", a, b, {a.ours * b.ours, a.hardware * b.hardware});
+    const Pair c = scaled_up(a.ours / middle_up);  // a / c near m
+    differential.check_result("/", a, c, {a.ours / c.ours, a.hardware / c.hardware});
+  }
+}
+
+// Results whose rounding carries into the exponent just where that makes
+// them overflow: sums, products and quotients at the largest Extended, and
+// stores at the largest single; with their neighbours one exponent lower,
+// where the carry still leaves a finite value.
+TEST(ExtendedDifferential, ResultsOneCarryFromOverflow) {
+  Differential differential;
+  std::mt19937_64 random(18);
+  // Few places to reach, and most cases end in an overflow's error, which
+  // is slow to raise: an eighth of the usual count covers them many times.
+  for (int i = 0; i < differential_count() / 8; ++i) {
+    const int top = Extended::MAX_EXPONENT - static_cast<int>(random() % 2);
+    const bool negative = coin(random);
+    // The largest significands plus about half their last bit.
+    const Pair large = from_parts(negative, ALL - random() % 4, top);
+    const int half_place = top - 1 + static_cast<int>(random() % 3) - 1;
+    differential.check_pair(large, from_parts(negative, random_significand(random), half_place - 63));
+    // (2^64 - 1 - j) * (1 + k * 2^-63) is 2^64 - 1 - j + 2k less a little.
+    const int a_exponent = random_exponent_near(random, top / 2, 100);
+    differential.check_pair(from_parts(coin(random), ALL - random() % 8, a_exponent),
+                            from_parts(coin(random), TOP + random() % 5, top - a_exponent - 63));
+    // Quotients just off the middle between 2^64 - 1 and 2^64 (or the pair
+    // below), which rounds up into the next exponent.
+    const int divisor_exponent = -63 - static_cast<int>(random() % 100);
+    if (const auto whole = near_middle(true, ALL - 2 * (random() % 2), small_off(random, 30))) {
+      differential.check_pair(from_parts(coin(random), whole->dividend, top + 63 + divisor_exponent),
+                              from_parts(coin(random), whole->divisor, divisor_exponent));
+    }
+    // The largest 24-bit significands plus about half their last bit, at the
+    // top single exponent and the one below.
+    const std::uint64_t single_middle = ((std::uint64_t{0xffffff} - random() % 2) * 2 + 1) << 39;
+    const int single_place = SINGLE_HIGHEST_PLACE - static_cast<int>(random() % 2);
+    differential.check_value(
+        from_parts(negative, single_middle + static_cast<std::uint64_t>(small_off(random, 38)), single_place - 40));
+  }
+}
+
+// The program's expressions as it writes them, on stored singles of every
+// kind and its whole numbers, each step checked and each result stored:
+// winnings / races; (firsts * 3 + seconds * 2 + thirds) / races; a product
+// of two stored values; 0.9 times a stored value against another; and the
+// roundings to cents and thousandths for the screen.
+TEST(ExtendedDifferential, ChainsAsTheProgramMakesThem) {
+  Differential differential;
+  std::mt19937_64 random(19);
+  const auto stored_value = [&random]() -> Pair {
+    std::uint32_t bits = 0;
+    switch (random() % 3) {
+      case 0: {  // a count or an amount as typed
+        const float whole = static_cast<float>(random() % (random() % 2 == 0 ? 100 : 100000000));
+        return {whole, whole};
+      }
+      case 1: bits = static_cast<std::uint32_t>(random()) & 0x807fffff; break;  // a subnormal
+      default: bits = static_cast<std::uint32_t>(random()); break;
+    }
+    if (((bits >> 23) & 0xff) == 0xff) bits &= 0xff7fffff;
+    const float single = std::bit_cast<float>(bits);
+    return {single, single};
+  };
+  const auto step = [&differential](const char* what, const Pair& operand, Pair result) {
+    differential.check_same(what, operand, result);
+    return result;
+  };
+  for (int i = 0; i < differential_count(); ++i) {
+    const Pair x = stored_value();
+    const Pair y = stored_value();
+    const Pair z = stored_value();
+    const Pair w = stored_value();
+    switch (random() % 5) {
+      case 0: differential.check_store(step("x / y", x, {x.ours / y.ours, x.hardware / y.hardware})); break;
+      case 1: {
+        const Pair points = step("x * 3 + y * 2 + z", x,
+                                 {x.ours * 3 + y.ours * 2 + z.ours, x.hardware * 3 + y.hardware * 2 + z.hardware});
+        differential.check_store(step("points / w", points, {points.ours / w.ours, points.hardware / w.hardware}));
+        break;
+      }
+      case 2: differential.check_store(step("x * y", x, {x.ours * y.ours, x.hardware * y.hardware})); break;
+      case 3: {
+        const Pair threshold = step("0.9 * x", x, {0.9 * x.ours, 0.9 * x.hardware});
+        differential.check_pair(threshold, y);
+        break;
+      }
+      default: {
+        const Pair cents = step("floor(100 * (x + 0.005))", x,
+                                {floor(100 * (x.ours + 0.005)), std::floor(100 * (x.hardware + 0.005))});
+        differential.check_store(step("cents / 100", cents, {cents.ours / 100, cents.hardware / 100}));
+        const Pair thousandths = step("floor(1000 * x + 0.5)", x,
+                                      {floor(1000 * x.ours + 0.5), std::floor(1000 * x.hardware + 0.5)});
+        differential.check_store(step("thousandths / 1000", thousandths,
+                                      {thousandths.ours / 1000, thousandths.hardware / 1000}));
+        break;
+      }
+    }
   }
 }
 

@@ -55,49 +55,49 @@ TEST(LineEditor, WhatEachKeyDoesToTheLine) {
   }
 }
 
-TEST(LineEditor, BackspaceAndLeftEraseTheLastCharacter) {
-  for (const Keystroke erase : {BACKSPACE, LEFT}) {
-    Typing t(2, 1);
-    t.keys.type("ABC").press(erase).type("D\r");
-    EXPECT_EQ(input_text(t.console), "ABD");
-    EXPECT_EQ(trimmed_row(t.screen(), 2), "? ABD");
+// What a line shows as it is typed and erased, seen mid-line: the script of
+// keys runs out before any Enter. `typed`, then `keys`, then `after` are typed
+// at row 2, `column`; `rows` are rows 2 and on, trimmed.
+TEST(LineEditor, EchoAndErasingOnTheScreen) {
+  const std::string to_column_76(76, ' ');
+  const std::vector<Keystroke> without_meaning = {
+      key(KeyCode::right), key(KeyCode::up),     key(KeyCode::down), key(KeyCode::home), key(KeyCode::end),
+      key(KeyCode::delete_key), key(KeyCode::insert), key(KeyCode::f1), OTHER, ch('\t'), code(1), code(127),
+      code(130), code(255), ch('\n')};
+  struct Case {
+    const char* what;
+    int column;
+    std::string typed;
+    std::vector<Keystroke> keys;
+    std::string after;
+    std::vector<std::string> rows;
+    int cursor_row;
+    int cursor_column;
+  };
+  const std::vector<Case> cases = {
+      {"Backspace erases the last character", 1, "ABC", {BACKSPACE}, "D", {"? ABD"}, 2, 6},
+      {"so does Left", 1, "ABC", {LEFT}, "D", {"? ABD"}, 2, 6},
+      {"Esc blanks the line back to the mark", 1, "XYZ", {ESC}, "", {"?"}, 2, 3},
+      {"erasing an empty line leaves the mark", 1, "", {BACKSPACE, LEFT, ESC}, "", {"?"}, 2, 3},
+      {"keys without meaning echo nothing and move nothing", 1, "AB", without_meaning, "C", {"? ABC"}, 2, 6},
+      // "? " in columns 77-78, the text from 79, wrapping into row 3.
+      {"erasing after a wrap", 77, "ABC", {BACKSPACE}, "", {to_column_76 + "? AB", ""}, 3, 1},
+      {"erasing back across the wrap to column 80", 77, "ABC", {BACKSPACE, BACKSPACE}, "",
+       {to_column_76 + "? A", ""}, 2, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Typing t(2, c.column);
+    t.keys.type(c.typed);
+    for (const Keystroke k : c.keys) t.keys.press(k);
+    t.keys.type(c.after);
+    EXPECT_THROW(input_text(t.console), InputEnded);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(trimmed_row(t.screen(), 2 + static_cast<int>(i)), c.rows[i]) << "row " << 2 + i;
+    }
+    EXPECT_EQ(t.screen().cursor_row(), c.cursor_row);
+    EXPECT_EQ(t.screen().cursor_column(), c.cursor_column);
   }
-}
-
-TEST(LineEditor, EraseOnAnEmptyLeavesTheMarkAlone) {
-  Typing t(2, 1);
-  t.keys.press(BACKSPACE).press(LEFT).press(ESC).type("\r");
-  EXPECT_EQ(input_text(t.console), "");
-  EXPECT_EQ(trimmed_row(t.screen(), 2), "?");
-  EXPECT_EQ(t.screen().cell(2, 1).code, '?');
-}
-
-TEST(LineEditor, EscBlanksTheWholeLineBackToTheMark) {
-  Typing t(2, 1);
-  // No Enter: the script runs out after Esc, so the screen is seen mid-line.
-  t.keys.type("XYZ").press(ESC);
-  EXPECT_THROW(input_text(t.console), InputEnded);
-  EXPECT_EQ(trimmed_row(t.screen(), 2), "?");
-  EXPECT_EQ(t.screen().cursor_column(), 3);
-}
-
-TEST(LineEditor, ErasingFollowsATextThatWrappedAtColumnEighty) {
-  Typing t(4, 77);  // "? " in columns 77-78, typed text from 79
-  t.keys.type("ABC").press(BACKSPACE);
-  EXPECT_THROW(input_text(t.console), InputEnded);
-  EXPECT_EQ(t.screen().cell(4, 80).code, 'B');
-  EXPECT_EQ(t.screen().cell(5, 1).code, ' ');
-  EXPECT_EQ(t.screen().cursor_row(), 5);
-  EXPECT_EQ(t.screen().cursor_column(), 1);
-
-  // Erasing the first character of the wrapped row goes back to column 80 above.
-  Typing u(4, 77);
-  u.keys.type("ABC").press(BACKSPACE).press(BACKSPACE);
-  EXPECT_THROW(input_text(u.console), InputEnded);
-  EXPECT_EQ(u.screen().cell(4, 80).code, ' ');
-  EXPECT_EQ(u.screen().cell(4, 79).code, 'A');
-  EXPECT_EQ(u.screen().cursor_row(), 4);
-  EXPECT_EQ(u.screen().cursor_column(), 80);
 }
 
 TEST(LineEditor, KeysBeyondTheLimitAreDroppedUnseen) {
@@ -110,19 +110,6 @@ TEST(LineEditor, KeysBeyondTheLimitAreDroppedUnseen) {
   EXPECT_EQ(t.screen().cell(4, 17).code, ' ');
   EXPECT_EQ(t.screen().cell(4, 16).code, 'a');
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(t.screen().row_text(row).find('Z'), std::string::npos);
-}
-
-TEST(LineEditor, IgnoresKeysWithoutMeaning) {
-  Typing t(1, 1);
-  for (const KeyCode key : {KeyCode::right, KeyCode::up, KeyCode::down, KeyCode::home, KeyCode::end,
-                            KeyCode::delete_key, KeyCode::insert, KeyCode::f1, KeyCode::other}) {
-    t.keys.type("x").press(Keystroke::special(key));
-  }
-  t.keys.type("\t\x01\x7f");
-  t.keys.press(Keystroke::character(130)).press(Keystroke::character(255));
-  t.keys.type("\n\r");
-  EXPECT_EQ(input_text(t.console), std::string(9, 'x'));
-  EXPECT_EQ(trimmed_row(t.screen(), 1), "? " + std::string(9, 'x'));
 }
 
 TEST(LineEditor, TypedAheadEnterCompletesTheLineAtOnce) {

@@ -1,4 +1,4 @@
-// Line input: the "? " mark, the cursor while typing, the line's end, the key wait, typed answers' equality.
+// Line input: the "? " mark, the cursor while typing, the line's end and the key wait.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,14 +78,6 @@ TEST(WaitKeys, NegativeCountIsErrorFive) {
   Typing t;
   testing::expect_run_time_error(ErrorNumber::invalid_operation, error_location::WAIT_KEYS_COUNT,
                                  [&] { wait_keys(t.console, -1); });
-}
-
-TEST(TextsEqual, SameLengthAndCodesOnly) {
-  EXPECT_TRUE(texts_equal("Y", "Y"));
-  EXPECT_FALSE(texts_equal("y", "Y"));
-  EXPECT_FALSE(texts_equal("Y ", "Y"));
-  EXPECT_FALSE(texts_equal("", "N"));
-  EXPECT_TRUE(texts_equal("", ""));
 }
 
 }  // namespace

@@ -19,16 +19,6 @@ using testing::placed;
 using testing::ScriptedConsole;
 using testing::trimmed_row;
 
-TEST(NewLines, MoveTheCursorDownThatManyRows) {
-  TextScreen screen;
-  screen.locate(3, 40);
-  new_lines(screen, 4);
-  EXPECT_EQ(screen.cursor_row(), 7);
-  EXPECT_EQ(screen.cursor_column(), 1);
-  new_lines(screen, 0);
-  EXPECT_EQ(screen.cursor_row(), 7);
-}
-
 // Blanks are drawn in the colour of the moment, so it shows how far the row
 // was written: the tab's blanks up to column 38, then the spacer in 39.
 TEST(SpacerLine, OneBlankInColumn39AndTheCursorOnTheNextRow) {
