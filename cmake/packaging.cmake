@@ -1,7 +1,19 @@
 # What `cmake --install` puts in place, and the Debian package CPack makes of it.
 include(GNUInstallDirs)
 
-# The manual page carries the version given to project().
+# The manual page carries the version given to project() and, as its date,
+# the day of SOURCE_DATE_EPOCH (the release's commit, as the release and
+# package scripts set it), or today's date for a build without it. The month
+# is named from a table, so the page does not depend on the locale.
+string(TIMESTAMP manual_year "%Y" UTC)
+string(TIMESTAMP manual_month "%m" UTC)
+string(TIMESTAMP manual_day "%d" UTC)
+set(month_names January February March April May June July August September
+    October November December)
+math(EXPR month_index "${manual_month} - 1")
+list(GET month_names ${month_index} manual_month_name)
+math(EXPR manual_day "${manual_day}")
+set(HANDICAP_MANUAL_DATE "${manual_month_name} ${manual_day}, ${manual_year}")
 configure_file(${PROJECT_SOURCE_DIR}/doc/handicap.6.in ${PROJECT_BINARY_DIR}/handicap.6 @ONLY)
 
 # The program and its manual page are all that is installed: the tests,
@@ -31,6 +43,28 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# The package's architecture is that of the program inside it, as the
+# compiler names its target: a cross build is packaged for the machine it
+# was built for, never for the one that built it.
+if(NOT WIN32 AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+                  OUTPUT_VARIABLE compiler_target OUTPUT_STRIP_TRAILING_WHITESPACE)
+  find_program(HANDICAP_DPKG_ARCHITECTURE dpkg-architecture)
+  if(HANDICAP_DPKG_ARCHITECTURE AND compiler_target)
+    execute_process(COMMAND ${HANDICAP_DPKG_ARCHITECTURE} -t ${compiler_target} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE debian_architecture OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET RESULT_VARIABLE status)
+    if(status EQUAL 0 AND debian_architecture)
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_architecture})
+    endif()
+  endif()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
+    message(WARNING "No Debian architecture for the compiler's target '${compiler_target}' "
+                    "(dpkg-architecture from dpkg-dev names it); a Debian package of this "
+                    "build would be labelled with the build machine's.")
+  endif()
+endif()
+
 # What Debian wants in a package beyond the install rules (a compressed manual
 # page, a copyright file, a changelog) is added to the staged files by a script
 # that CPack runs; these variables reach it through CPackConfig.cmake.
@@ -41,6 +75,7 @@ set(CPACK_HANDICAP_MAN_PAGE ${CMAKE_INSTALL_MANDIR}/man6/handicap.6)
 set(CPACK_HANDICAP_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
 set(CPACK_HANDICAP_COPYRIGHT ${PROJECT_SOURCE_DIR}/cmake/debian/copyright)
 set(CPACK_HANDICAP_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.Debian)
+set(CPACK_HANDICAP_UPSTREAM_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 # The changelog's one entry is this build of the package; SOURCE_DATE_EPOCH,
 # when set, fixes its date for a reproducible package.
 string(TIMESTAMP HANDICAP_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)

@@ -16,7 +16,8 @@ function(run)
   endif()
 endfunction()
 
-# A game's program goes in /usr/games, in every user's PATH on Debian.
+# A game's program goes in /usr/games, as Debian's games do: in the PATH of
+# ordinary users, though not in root's.
 get_filename_component(program_name "${CPACK_HANDICAP_PROGRAM}" NAME)
 get_filename_component(bin_dir "${staged}/${CPACK_HANDICAP_PROGRAM}" DIRECTORY)
 file(MAKE_DIRECTORY "${staged}/games")
@@ -38,3 +39,7 @@ run(gzip -9nf "${staged}/${CPACK_HANDICAP_MAN_PAGE}")
 file(COPY "${CPACK_HANDICAP_COPYRIGHT}" "${CPACK_HANDICAP_CHANGELOG}" DESTINATION "${doc_dir}"
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 run(gzip -9nf "${doc_dir}/changelog.Debian")
+# The upstream changelog goes by Debian's name for it.
+file(COPY_FILE "${CPACK_HANDICAP_UPSTREAM_CHANGELOG}" "${doc_dir}/changelog")
+file(CHMOD "${doc_dir}/changelog" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+run(gzip -9nf "${doc_dir}/changelog")
