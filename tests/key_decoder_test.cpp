@@ -472,7 +472,10 @@ KeyPerWait typing(std::string_view bytes) {
   return typist;
 }
 
-TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
+// What reaches the answer: nothing of a string or report a terminal sent, and
+// every key a person typed after an Esc typed ahead to clear the answer,
+// whichever key follows the Esc.
+TEST(DecodedKeysAtAPrompt, TerminalStringsTypeNothingAndKeysAfterAnEscAreKept) {
   const struct {
     std::string_view bytes;
     std::string_view line;
@@ -481,6 +484,11 @@ TEST(DecodedKeysAtAPrompt, ControlStringsAndMouseReportsTypeNothing) {
       {"\x1bP1$r0m\x1b\\X\r", "X"},
       {"\x1b[M !!X\r", "X"},
       {"\x1b]N\x07\r", ""},
+      {"\x1bPHAR LAP\r", "PHAR LAP"},
+      {"\x1bXAVIER\r", "XAVIER"},
+      {"\x1b]12\r", "]12"},
+      {"\x1b^A\r", "^A"},
+      {"\x1b_A\r", "_A"},
   };
   for (const auto& c : cases) {
     KeyPerWait keys = typing(c.bytes);
@@ -506,28 +514,6 @@ TEST(DecodedKeysAtAPrompt, TerminalReportsAreNoKeyAtTheTitle) {
     EXPECT_THROW(handicapper::run_program(console), InputEnded);
     display.present(console.screen);
     EXPECT_EQ(display.ever_showed("HIT <ENTER> TO START"), key_after) << "key after the reports: " << key_after;
-  }
-}
-
-// Esc typed ahead to clear the answer, then the answer: nothing of it is lost,
-// whichever key follows the Esc.
-TEST(DecodedKeysAtAPrompt, AnEscTypedAheadKeepsTheKeysAfterIt) {
-  const struct {
-    std::string_view bytes;
-    std::string_view line;
-  } cases[] = {
-      {"\x1bPHAR LAP\r", "PHAR LAP"},
-      {"\x1bXAVIER\r", "XAVIER"},
-      {"\x1b]12\r", "]12"},
-      {"\x1b^A\r", "^A"},
-      {"\x1b_A\r", "_A"},
-  };
-  for (const auto& c : cases) {
-    KeyPerWait keys = typing(c.bytes);
-    QuietDisplay display;
-    InstantPause pause;
-    Console console(keys, display, pause);
-    EXPECT_EQ(input_text(console), c.line) << printable(c.bytes);
   }
 }
 
