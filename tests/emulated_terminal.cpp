@@ -32,6 +32,15 @@ int colour_index(const VTermScreen* screen, VTermColor colour, bool is_default) 
   return OTHER_COLOUR;
 }
 
+std::string describe(char32_t c) {
+  std::ostringstream s;
+  s << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(c);
+  if (c >= 32 && c < 127) s << " '" << static_cast<char>(c) << "'";
+  return s.str();
+}
+
+}  // namespace
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -49,15 +58,6 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3f));
   }
 }
-
-std::string describe(char32_t c) {
-  std::ostringstream s;
-  s << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(c);
-  if (c >= 32 && c < 127) s << " '" << static_cast<char>(c) << "'";
-  return s.str();
-}
-
-}  // namespace
 
 std::string_view terminal_colour_name(int index) {
   if (index == DEFAULT_COLOUR) return "default";

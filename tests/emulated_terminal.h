@@ -94,4 +94,7 @@ std::optional<std::string> first_difference(const EmulatedTerminal& terminal, co
 // attributes, the cursor's position or visibility. Empty when they agree.
 std::optional<std::string> first_difference(const EmulatedTerminal& a, const EmulatedTerminal& b);
 
+// A character as the UTF-8 a terminal's cell text is compared in.
+void append_utf8(std::string& out, char32_t c);
+
 }  // namespace console::terminal
