@@ -297,6 +297,16 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
   });
 }
 
+// The keys of `bytes` read in two parts, `split` bytes first and the rest
+// `gap` later, the input seen empty only after the last of them.
+std::vector<Keystroke> read_in_two(std::string_view bytes, std::size_t split, milliseconds gap) {
+  KeyDecoder decoder;
+  decoder.feed(bytes.substr(0, split), T0);
+  decoder.feed(bytes.substr(split), T0 + gap);
+  decoder.expire(T0 + gap + ESC_TIMEOUT);
+  return drain(decoder);
+}
+
 // The same bytes split at every place between two reads give the same keys.
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
   const std::vector<Case> cases = {
@@ -313,11 +323,8 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
   };
   for (const Case& c : cases) {
     for (std::size_t split = 1; split < c.bytes.size(); ++split) {
-      KeyDecoder decoder;
-      decoder.feed(c.bytes.substr(0, split), T0);
-      decoder.feed(c.bytes.substr(split), T0 + milliseconds(30));
-      decoder.expire(T0 + milliseconds(30) + ESC_TIMEOUT);
-      EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes) << " split at " << split;
+      EXPECT_EQ(read_in_two(c.bytes, split, milliseconds(30)), c.keys)
+          << printable(c.bytes) << " split at " << split;
     }
   }
 }
@@ -365,11 +372,8 @@ TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
   };
   for (const Case& c : cases) {
     for (std::size_t split = 1; split < c.bytes.size(); ++split) {
-      KeyDecoder decoder;
-      decoder.feed(c.bytes.substr(0, split), T0);
-      decoder.feed(c.bytes.substr(split), T0 + milliseconds(1500));
-      decoder.expire(T0 + milliseconds(1500) + ESC_TIMEOUT);
-      EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes) << " split at " << split;
+      EXPECT_EQ(read_in_two(c.bytes, split, milliseconds(1500)), c.keys)
+          << printable(c.bytes) << " split at " << split;
     }
   }
 }

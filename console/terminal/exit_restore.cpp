@@ -81,7 +81,7 @@ sigset_t handled_signals() {
   return set;
 }
 
-// Holds the handled signals off for the length of a change to the handler_state.
+// Holds the handled signals off for the length of a change to the handler state.
 class SignalsHeld {
  public:
   SignalsHeld() {
