@@ -49,9 +49,6 @@ layer(tests
   MAY_INCLUDE test_support handicapper terminal_posix terminal_windows terminal_web
               terminal_shared console)
 
-# The Windows check's frame comparison: the tests' terminal emulator.
-layer(tests_windows FILES tests/windows/* MAY_INCLUDE tests terminal_posix terminal_shared console)
-
 # Benchmarks and fuzz targets drive the program through the shared terminal
 # code, as the entry point does.
 layer(bench FILES bench/* MAY_INCLUDE test_support handicapper terminal_shared console)

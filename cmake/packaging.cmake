@@ -3,16 +3,12 @@ include(GNUInstallDirs)
 
 # The manual page carries the version given to project() and, as its date,
 # the day of SOURCE_DATE_EPOCH (the release's commit, as the release and
-# package scripts set it), or today's date for a build without it. The month
-# is named from a table, so the page does not depend on the locale.
+# package scripts set it), or today's date for a build without it. CMake names
+# the month in English whatever the locale.
 string(TIMESTAMP manual_year "%Y" UTC)
-string(TIMESTAMP manual_month "%m" UTC)
+string(TIMESTAMP manual_month_name "%B" UTC)
 string(TIMESTAMP manual_day "%d" UTC)
-set(month_names January February March April May June July August September
-    October November December)
-math(EXPR month_index "${manual_month} - 1")
-list(GET month_names ${month_index} manual_month_name)
-math(EXPR manual_day "${manual_day}")
+math(EXPR manual_day "${manual_day}")  # no leading zero
 set(HANDICAP_MANUAL_DATE "${manual_month_name} ${manual_day}, ${manual_year}")
 configure_file(${PROJECT_SOURCE_DIR}/doc/handicap.6.in ${PROJECT_BINARY_DIR}/handicap.6 @ONLY)
 

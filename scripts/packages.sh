@@ -60,16 +60,16 @@ configure_build() {
 # The cross builds for Linux (scripts/cross ARCH): Debian's cross compiler,
 # qemu-user to run the tests, and the target's packages the tests link and
 # load. Each entry: the package, then a file it installs.
-# cross_needs ARCH: sets cross_needs (the entries), cross_debian_arch and
-# cross_multiarch, or stops for an unknown ARCH.
+# cross_needs ARCH: sets cross_needs (the entries) and cross_debian_arch, or
+# stops for an unknown ARCH.
 cross_needs() {
-  local triple
+  local triple multiarch
   case "$1" in
-    aarch64) triple=aarch64-linux-gnu cross_debian_arch=arm64 cross_multiarch=aarch64-linux-gnu ;;
-    armhf) triple=arm-linux-gnueabihf cross_debian_arch=armhf cross_multiarch=arm-linux-gnueabihf ;;
-    i386) triple=i686-linux-gnu cross_debian_arch=i386 cross_multiarch=i386-linux-gnu ;;
-    s390x) triple=s390x-linux-gnu cross_debian_arch=s390x cross_multiarch=s390x-linux-gnu ;;
-    riscv64) triple=riscv64-linux-gnu cross_debian_arch="" cross_multiarch=riscv64-linux-gnu ;;
+    aarch64) triple=aarch64-linux-gnu cross_debian_arch=arm64 multiarch=aarch64-linux-gnu ;;
+    armhf) triple=arm-linux-gnueabihf cross_debian_arch=armhf multiarch=arm-linux-gnueabihf ;;
+    i386) triple=i686-linux-gnu cross_debian_arch=i386 multiarch=i386-linux-gnu ;;
+    s390x) triple=s390x-linux-gnu cross_debian_arch=s390x multiarch=s390x-linux-gnu ;;
+    riscv64) triple=riscv64-linux-gnu cross_debian_arch="" multiarch=riscv64-linux-gnu ;;
     *)
       echo "unknown architecture: $1 (one of aarch64, armhf, i386, s390x, riscv64)" >&2
       exit 2
@@ -81,7 +81,7 @@ cross_needs() {
     "g++-$triple /usr/bin/$triple-g++"
     "qemu-user /usr/bin/qemu-$qemu"
   )
-  local lib=/usr/lib/$cross_multiarch
+  local lib=/usr/lib/$multiarch
   case "$1" in
     aarch64 | armhf | i386)
       cross_needs+=(
@@ -134,4 +134,26 @@ ensure_node_20() {
     echo "The page's tools need Node.js 20 or later; this node is $(node --version)." >&2
     exit 1
   fi
+}
+
+# build_web DIR: the page, in DIR/page, with xterm.js and the test's tools
+# from npm exactly as the lock file has them.
+build_web() {
+  ensure_packages "${web_needs[@]}"
+  ensure_node_20
+  npm ci --no-audit --no-fund --loglevel=error
+  (
+    # Debian's emscripten runs its JavaScript tools with this node, which may
+    # not look in Debian's module folder for acorn.
+    export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+    # Emscripten builds its system libraries into its cache on first use;
+    # where the system's cache cannot be written, one inside the tree does.
+    local emscripten_cache
+    emscripten_cache=$(em-config CACHE 2>/dev/null || true)
+    if [ -z "$emscripten_cache" ] || [ ! -w "$emscripten_cache" ]; then
+      export EM_CACHE=$PWD/build-web-cache
+    fi
+    emcmake cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$1"
+  )
 }

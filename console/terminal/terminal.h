@@ -1,5 +1,5 @@
 // Terminal: the program's terminal for the length of a run, from whichever
-// back end the build chose (POSIX terminal or Windows console). The entry
+// back end the build chose (POSIX terminal, Windows console or web page). The entry
 // point sees only this, so that it holds the same exit status logic for both.
 #pragma once
 
