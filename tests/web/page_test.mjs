@@ -4,7 +4,7 @@
 //   node tests/web/page_test.mjs [PAGE_FOLDER] [POSIX_FRAMES] [OUTPUT_FOLDER]
 //
 // Defaults: build-web/page, build/tests/posix_frames, build-web/test-output
-// (where the title's screenshot goes).
+// (screenshots, and the page copied without its .wasm).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -83,23 +83,16 @@ function differences(web, posix) {
 
 // The program waits for a key with everything drawn; on a timeout, the
 // screen it stands on tells where.
-async function whenIdle(page) {
+async function until(page, state) {
   try {
-    await page.waitForFunction(() => window.handicapPage.idle(), null, { timeout: 10000 });
+    await page.waitForFunction((s) => window.handicapPage[s](), state, { timeout: 10000 });
   } catch (error) {
     error.message += `\n${text(await readScreen(page))}`;
     throw error;
   }
 }
-
-async function whenEnded(page) {
-  try {
-    await page.waitForFunction(() => window.handicapPage.ended(), null, { timeout: 10000 });
-  } catch (error) {
-    error.message += `\n${text(await readScreen(page))}`;
-    throw error;
-  }
-}
+const whenIdle = (page) => until(page, 'idle');
+const whenEnded = (page) => until(page, 'ended');
 
 // A key pressed by its name ("Escape", "Control+C"), or text pasted, in a step.
 const press = (name) => ({ press: name });

@@ -6,8 +6,12 @@ namespace console::terminal {
 void WebKeys::catch_up() {
   const KeyTime now = input_.now();
   const std::string bytes = input_.take();
-  if (!bytes.empty()) decoder_.feed(bytes, now);
-  decoder_.expire(now);
+  // Only a look that found nothing is silence.
+  if (bytes.empty()) {
+    decoder_.expire(now);
+  } else {
+    decoder_.feed(bytes, now);
+  }
 }
 
 std::optional<Keystroke> WebKeys::poll() {

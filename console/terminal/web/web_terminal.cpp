@@ -41,8 +41,13 @@ class PageKeys : public PageInput {
   }
   void wait(std::optional<KeyTime> deadline) override {
     // A negative timeout is none: the page wakes the program on the next key.
+    // Rounded up, as the browser's timer counts whole milliseconds: a wait
+    // that ended just short of the deadline would only wait again.
     double timeout_ms = -1;
-    if (deadline) timeout_ms = std::max(0.0, std::chrono::duration<double, std::milli>(*deadline - now()).count());
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now());
+      timeout_ms = static_cast<double>(std::max(left.count(), std::chrono::milliseconds::rep{0}));
+    }
     page_wait(timeout_ms);
   }
   KeyTime now() override { return KeyClock::now(); }
