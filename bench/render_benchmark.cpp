@@ -256,7 +256,6 @@ void resize_signals() {
     CountingOutput output;
     console::terminal::FramedDisplay display(output, renderer);
     display.present(screen);
-    output.terminal_size = c.size;
     auto best = Clock::duration::max();
     long bytes = 0;
     for (int i = 0; i < repeats; ++i) {

@@ -495,15 +495,12 @@ TEST(ExtendedDifferential, ProductsAndQuotientsOnTheSubnormalGrid) {
     const Extended middle_up = Extended::from_parts(false, (random() >> (random() % 64)) | 1,
                                                     Extended::MIN_EXPONENT - 1 + 64);
     const Pair a = from_parts(coin(random), random() | TOP, random_exponent_near(random, -8200, 100));
-    const auto scaled_down = [](Extended x) {
-      return from_parts(x.negative(), x.significand(), x.exponent() - 64);
+    const auto scaled = [](Extended x, int by) {
+      return from_parts(x.negative(), x.significand(), x.exponent() + by);
     };
-    const auto scaled_up = [](Extended x) {
-      return from_parts(x.negative(), x.significand(), x.exponent() + 64);
-    };
-    const Pair b = scaled_down(middle_up / a.ours);  // a * b near m
+    const Pair b = scaled(middle_up / a.ours, -64);  // a * b near m
     differential.check_result("*", a, b, {a.ours * b.ours, a.hardware * b.hardware});
-    const Pair c = scaled_up(a.ours / middle_up);  // a / c near m
+    const Pair c = scaled(a.ours / middle_up, 64);  // a / c near m
     differential.check_result("/", a, c, {a.ours / c.ours, a.hardware / c.hardware});
   }
 }

@@ -297,14 +297,18 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
   });
 }
 
-// The keys of `bytes` read in two parts, `split` bytes first and the rest
-// `gap` later, the input seen empty only after the last of them.
-std::vector<Keystroke> read_in_two(std::string_view bytes, std::size_t split, milliseconds gap) {
-  KeyDecoder decoder;
-  decoder.feed(bytes.substr(0, split), T0);
-  decoder.feed(bytes.substr(split), T0 + gap);
-  decoder.expire(T0 + gap + ESC_TIMEOUT);
-  return drain(decoder);
+// Each case's bytes read in two parts, split at every place between them, the
+// rest `gap` after the first, the input seen empty only after the last.
+void check_every_split(const std::vector<Case>& cases, milliseconds gap) {
+  for (const Case& c : cases) {
+    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      decoder.feed(c.bytes.substr(0, split), T0);
+      decoder.feed(c.bytes.substr(split), T0 + gap);
+      decoder.expire(T0 + gap + ESC_TIMEOUT);
+      EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes) << " split at " << split;
+    }
+  }
 }
 
 // The same bytes split at every place between two reads give the same keys.
@@ -321,12 +325,7 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
       {"\x1bP1$r0m\x1b\\", {}},
       {"\x1b[M !!", {}},
   };
-  for (const Case& c : cases) {
-    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
-      EXPECT_EQ(read_in_two(c.bytes, split, milliseconds(30)), c.keys)
-          << printable(c.bytes) << " split at " << split;
-    }
-  }
+  check_every_split(cases, milliseconds(30));
 }
 
 TEST(KeyDecoder, LoneEscWaitsFiftyMillisecondsOfSilence) {
@@ -370,12 +369,7 @@ TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
       {"\x1b]0;title\x07X", {ch('X')}},
       {"\x1bx", {OTHER}},
   };
-  for (const Case& c : cases) {
-    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
-      EXPECT_EQ(read_in_two(c.bytes, split, milliseconds(1500)), c.keys)
-          << printable(c.bytes) << " split at " << split;
-    }
-  }
+  check_every_split(cases, milliseconds(1500));
 }
 
 TEST(KeyDecoder, AnUnfinishedSequenceEndsAsOneKey) {

@@ -29,6 +29,7 @@
 #include "console/terminal/renderer.h"
 #include "handicapper/program_flow.h"
 #include "tests/emulated_terminal.h"
+#include "tests/support/keys_typed_ahead.h"
 
 namespace {
 
@@ -123,11 +124,6 @@ class SteppedKeys : public console::KeystrokeSource {
   console::terminal::KeyTime now_{};
 };
 
-class NoPause : public console::Pause {
- public:
-  void count_steps(long) override {}
-};
-
 bool from_hex(const std::string& line, std::string& bytes) {
   if (line.size() % 2 != 0) return false;
   for (std::size_t i = 0; i < line.size(); i += 2) {
@@ -159,7 +155,7 @@ int main() {
   console::terminal::FramedDisplay display(output, renderer);
   std::vector<std::string> screens;
   SteppedKeys keys(std::move(steps), terminal, screens);
-  NoPause pause;
+  console::InstantPause pause;
   console::Console console(keys, display, pause);
   // As the program's entry point does: the error report, then the last frame.
   std::string end = "input ended";
