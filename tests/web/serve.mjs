@@ -22,10 +22,10 @@ const TYPES = {
   '.svg': 'image/svg+xml',
 };
 
-// The real path of the file a request's path names inside root (itself a
-// real path), or null when there is none: a path that does not decode, a
-// file that does not exist, or one that lies outside once every link on
-// the way is followed.
+// The file a request names inside root (itself a real path): its real path
+// and the type its name says (a link's own name, not its target's), or null
+// when there is none: a path that does not decode, a file that does not
+// exist, or one that lies outside once every link on the way is followed.
 async function fileFor(root, url) {
   let path;
   try {
@@ -36,7 +36,8 @@ async function fileFor(root, url) {
   if (path.endsWith('/')) path += 'index.html';
   try {
     const file = await realpath(resolve(root, '.' + path));
-    return file.startsWith(root + sep) ? file : null;
+    if (!file.startsWith(root + sep)) return null;
+    return { file, type: TYPES[extname(path)] ?? 'application/octet-stream' };
   } catch {
     return null;
   }
@@ -49,17 +50,15 @@ export async function serve(folder, port = 0) {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
     }
-    const file = await fileFor(root, request.url);
-    let body;
-    try {
-      if (file === null) throw new Error('not found');
-      body = await readFile(file);
-    } catch {
+    const found = await fileFor(root, request.url);
+    // A folder's real path passes too; reading it fails, as it should.
+    const body = found === null ? null : await readFile(found.file).catch(() => null);
+    if (body === null) {
       response.writeHead(404).end();
       return;
     }
     response.writeHead(200, {
-      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      'Content-Type': found.type,
       'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });

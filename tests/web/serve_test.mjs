@@ -30,7 +30,7 @@ before(async () => {
   await writeFile(join(work, 'secret'), 'outside the folder');
   await symlink(join(work, 'secret'), join(page, 'leak'));
   await symlink(work, join(page, 'up'));
-  await symlink(join(page, 'page.js'), join(page, 'same.js'));
+  await symlink(join(page, 'data.json'), join(page, 'alias.webmanifest'));
   server = await serve(page);
   address = `http://127.0.0.1:${server.address().port}`;
 });
@@ -70,8 +70,11 @@ test('nothing outside the folder is served, through a path or a link', async () 
     assert.equal(status, 404, path);
     assert.doesNotMatch(body, /outside the folder/, path);
   }
-  // A link whose file lies inside the folder is as good as the file.
-  assert.equal(await (await fetch(`${address}/same.js`)).text(), 'contents of page.js');
+  // A link whose file lies inside the folder is as good as the file, of the
+  // type its own name says.
+  const alias = await fetch(`${address}/alias.webmanifest`);
+  assert.equal(alias.headers.get('content-type'), 'application/manifest+json');
+  assert.equal(await alias.text(), 'contents of data.json');
 });
 
 test('HEAD is answered as GET without the body; every other method is not allowed', async () => {
