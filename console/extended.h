@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace console {
 
@@ -154,6 +155,23 @@ class Extended {
   Kind kind_ = Kind::finite;
   bool negative_ = false;
 };
+
+// ±significand * 2^place as a Single, for a significand already rounded to
+// 24 bits (2^24 itself is the carry of rounding up) at a place from
+// SINGLE_LOWEST_PLACE up, where alone it may be shorter (a subnormal); none
+// for a value beyond the single range.
+inline std::optional<Single> single_from_parts(bool negative, std::uint64_t significand, int place) {
+  if (significand == std::uint64_t{1} << SINGLE_SIGNIFICAND_BITS) {
+    significand >>= 1;
+    ++place;
+  }
+  if (place > SINGLE_HIGHEST_PLACE) return std::nullopt;
+  // A subnormal gets biased exponent 0; a normal one's hidden bit adds the 1
+  // its biased exponent needs.
+  const auto biased = static_cast<std::uint32_t>(place - SINGLE_LOWEST_PLACE);
+  const std::uint32_t sign = negative ? 0x80000000u : 0;
+  return std::bit_cast<Single>(sign | ((biased << (SINGLE_SIGNIFICAND_BITS - 1)) + static_cast<std::uint32_t>(significand)));
+}
 
 // Rounds `value` to single precision (nearest, ties to even, subnormal singles
 // included) for storing. A NaN is an invalid operation (error 5) and a value
