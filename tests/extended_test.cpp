@@ -77,19 +77,16 @@ TEST(Extended, ConstructionIsExact) {
   });
 }
 
-TEST(Extended, LimitsDescribeTheRange) {
-  using Limits = std::numeric_limits<Extended>;
+TEST(Extended, NamedValuesDescribeTheRange) {
   expect_parts({
-      {"max", Limits::max(), "+0xFFFFFFFFFFFFFFFFp16320"},
-      {"lowest", Limits::lowest(), "-0xFFFFFFFFFFFFFFFFp16320"},
-      {"min, the smallest normal", Limits::min(), "+0x8000000000000000p-16445"},
-      {"denorm_min", Limits::denorm_min(), "+0x0000000000000001p-16445"},
-      {"epsilon", Limits::epsilon(), "+0x8000000000000000p-126"},
-      {"1 + epsilon, the next after 1", Extended{1} + Limits::epsilon(), "+0x8000000000000001p-63"},
-      {"infinity", Limits::infinity(), "+inf"},
-      {"quiet_NaN", Limits::quiet_NaN(), "NaN"},
+      {"largest", Extended::largest(), "+0xFFFFFFFFFFFFFFFFp16320"},
+      {"most negative", -Extended::largest(), "-0xFFFFFFFFFFFFFFFFp16320"},
+      {"smallest normal", Extended::smallest_normal(), "+0x8000000000000000p-16445"},
+      {"smallest", Extended::smallest(), "+0x0000000000000001p-16445"},
+      {"1 + 2^-63, the next after 1", Extended{1} + 0x1p-63, "+0x8000000000000001p-63"},
+      {"infinity", Extended::infinity(), "+inf"},
+      {"NaN", Extended::nan(), "NaN"},
   });
-  static_assert(Limits::digits == 64 && Limits::max_exponent == 16384 && Limits::min_exponent == -16381);
 }
 
 TEST(Extended, EachOperationRoundsOnceToNearestEven) {
@@ -164,7 +161,7 @@ TEST(Extended, ComparisonsAreThoseOfIeee) {
       {"1 and 1 + 2^-63", 1, Extended{1} + 0x1p-63, std::partial_ordering::less},
       {"single 0.1 and double 0.1", 0.1f, 0.1, std::partial_ordering::greater},
       {"infinity and largest", INFINITE, LARGEST, std::partial_ordering::greater},
-      {"-infinity and lowest", -INFINITE, std::numeric_limits<Extended>::lowest(), std::partial_ordering::less},
+      {"-infinity and lowest", -INFINITE, -Extended::largest(), std::partial_ordering::less},
       {"3 / 3 and 1", Extended{3} / 3, 1, std::partial_ordering::equivalent},
   };
   for (const Comparison& c : cases) {
@@ -254,8 +251,8 @@ TEST(StoreSingle, RoundsToNearestEvenAndReportsWhatCannotBeStored) {
   const ErrorCase cases[] = {
       {"just beyond the largest single", 3.5e38, ErrorNumber::overflow},
       {"far below the lowest single", -1e300, ErrorNumber::overflow},
-      {"infinity", std::numeric_limits<Extended>::infinity(), ErrorNumber::overflow},
-      {"NaN", std::numeric_limits<Extended>::quiet_NaN(), ErrorNumber::invalid_operation},
+      {"infinity", Extended::infinity(), ErrorNumber::overflow},
+      {"NaN", Extended::nan(), ErrorNumber::invalid_operation},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
