@@ -21,14 +21,14 @@
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
-#include "tests/support/keys_typed_ahead.h"
-#include "tests/support/key_per_wait.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using console::TextScreen;
-using console::testing::KeyPerWait;
+using console::testing::KeyScript;
+using console::testing::TypedAhead;
 using console::terminal::LineDrawing;
 using console::terminal::Renderer;
 
@@ -283,7 +283,7 @@ class RecordingDisplay : public console::Display {
 };
 
 void full_session() {
-  KeyPerWait typist;
+  KeyScript typist(TypedAhead::nothing);
   typist.key(console::Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
   const char* horses[][6] = {
       {"MISTY DAWN", "4", "2000", "1", "1", "0"},     {"NORTHERN DANCER", "9", "15250", "3", "2", "1"},
@@ -306,7 +306,7 @@ void full_session() {
   }
 
   RecordingDisplay display;
-  console::InstantPause pause;
+  console::testing::PauseRecorder pause;
   console::Console console(typist, display, pause);
   const char* ending = "answered N";
   try {

@@ -31,7 +31,7 @@
 #include "console/text_screen.h"
 #include "fuzz/screen_rules.h"
 #include "handicapper/run_end.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -114,8 +114,8 @@ bool screen_shows(const TextScreen& screen, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CheckedKeys keys(std::string_view(reinterpret_cast<const char*>(data), size));
-  console::QuietDisplay display;
-  console::InstantPause pause;
+  console::testing::QuietDisplay display;
+  console::testing::PauseRecorder pause;
   console::Console console(keys, display, pause);
   keys.watch(console.screen);
 

@@ -5,8 +5,7 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "tests/support/answer_per_wait.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace console {
 namespace {
@@ -49,7 +48,7 @@ TEST(ConsoleTakeKey, ShowsTheScreenOnlyWhenItMustWait) {
   // With nothing typed ahead the screen is presented before the wait; keys
   // already typed are taken without a frame.
   testing::ScriptedConsole waiting;
-  waiting.answers.key(Keystroke::character(KEY_ENTER)).key(Keystroke::character(KEY_ENTER));
+  waiting.keys.key(Keystroke::character(KEY_ENTER)).key(Keystroke::character(KEY_ENTER));
   waiting.console.take_key();
   waiting.console.take_key();
   EXPECT_EQ(waiting.display.presented, 2);

@@ -27,7 +27,7 @@
 #include "console/terminal/renderer.h"
 #include "handicapper/run_end.h"
 #include "tests/emulated_terminal.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ int main() {
   console::terminal::FramedDisplay display(output, renderer);
   std::vector<std::string> screens;
   SteppedKeys keys(std::move(steps), terminal, screens);
-  console::InstantPause pause;
+  console::testing::PauseRecorder pause;
   console::Console console(keys, display, pause);
   const char* end = "input ended";
   switch (handicapper::run_to_end(console).way) {
