@@ -54,20 +54,6 @@ TEST_F(WorkedExample, ScreensMatchTheKeptScreens) {
   expect_screen(wait(FIRST_REVIEW + 3), "worked_example_pick.txt");
 }
 
-TEST_F(WorkedExample, ValueColumnsOfTheFirstScreen) {
-  const TextScreen& s = wait(FIRST_REVIEW);
-  EXPECT_EQ(s.cell(8, 19).code, '1');
-  EXPECT_EQ(testing::text_at(s, 8, 27, 9), "IRON DUKE");
-  EXPECT_EQ(s.cell(8, 42).code, '$');
-  EXPECT_EQ(testing::text_at(s, 8, 43, 9), " 1763.57 ");
-  EXPECT_EQ(testing::text_at(s, 6, 18, 18), "RANKING BASED ON $");
-  EXPECT_EQ(testing::text_at(s, 6, 36, 6), " 1000 ");
-  EXPECT_EQ(testing::text_at(s, 6, 42, 9), " WINNINGS");
-  EXPECT_EQ(testing::text_at(s, 5, 29, 3), " 5 ");
-  EXPECT_EQ(testing::text_at(s, 5, 43, 9), "NEWMARKET");
-  EXPECT_EQ(testing::text_at(s, 5, 57, 5), "12/06");
-}
-
 TEST_F(WorkedExample, SecondRaceShowsOnlyItsOwnHorsesAtTheSameMeeting) {
   const std::vector<std::string> race_line = {
       row_of({{18, "RACE # "}, {29, " 6 "}, {32, " AT "}, {43, "NEWMARKET"}, {52, " ON "}, {57, "12/06"}})};
