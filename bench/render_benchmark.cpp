@@ -20,7 +20,7 @@
 #include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/run_end.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
@@ -308,15 +308,13 @@ void full_session() {
   RecordingDisplay display;
   console::testing::PauseRecorder pause;
   console::Console console(typist, display, pause);
+  // The frame at the end is the last of them.
   const char* ending = "answered N";
-  try {
-    handicapper::run_program(console);
-  } catch (const console::InputEnded&) {
-    ending = "ran out of typed keys (the program is not finished yet?)";
-  } catch (const std::exception& error) {
-    ending = error.what();
+  switch (handicapper::run_to_end(console).way) {
+    case handicapper::RunEnd::Way::normal: break;
+    case handicapper::RunEnd::Way::run_time_error: ending = "a run-time error"; break;
+    case handicapper::RunEnd::Way::input_ended: ending = "ran out of typed keys (the program is not finished yet?)"; break;
   }
-  display.present(console.screen);  // the frame at the end
   // The session's frames from a fresh renderer, best of the repeats.
   Traffic t;
   auto best = Clock::duration::max();
