@@ -11,13 +11,11 @@
 // STATUS_CONTROL_C_EXIT, as they end any console program there.
 #include <cstdio>
 #include <exception>
-#include <system_error>
 
 #include "console/console.h"
-#include "console/error_report.h"
-#include "console/run_time_error.h"
+#include "console/keyboard.h"
 #include "console/terminal/terminal.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/run_end.h"
 
 namespace {
 
@@ -31,30 +29,14 @@ enum ExitStatus : int {
 ExitStatus run() {
   console::terminal::Terminal terminal;
   console::Console console(terminal.keys(), terminal.display(), terminal.pause());
-
-  ExitStatus status = NORMAL_END;
-  try {
-    handicapper::run_program(console);
-  } catch (const console::RunTimeError& error) {
-    console::write_error_report(console.screen, error);
-    status = RUN_TIME_ERROR;
-  } catch (const console::InputEnded&) {
-    status = INPUT_ENDED;
-  }
-  // The screen keeps what the program left on it, the cursor where it stopped
-  // (and the shell's prompt, next, a line of its own).
-  try {
-    terminal.display().present(console.screen);
-  } catch (const console::InputEnded&) {
-    // The terminal hung up: wherever that happens, it is the end of the input.
-    status = INPUT_ENDED;
-  } catch (const std::system_error&) {
-    // The input ended first, and the output went with it: the end of the
-    // input is the news, not the frame that could not follow it.
-    if (status != INPUT_ENDED) throw;
-  }
+  const handicapper::RunEnd end = handicapper::run_to_end(console);
   terminal.end();
-  return status;
+  switch (end.way) {
+    case handicapper::RunEnd::Way::normal: return NORMAL_END;
+    case handicapper::RunEnd::Way::run_time_error: return RUN_TIME_ERROR;
+    case handicapper::RunEnd::Way::input_ended: return INPUT_ENDED;
+  }
+  return TERMINAL_FAILED;  // not reached: every way is above
 }
 
 }  // namespace

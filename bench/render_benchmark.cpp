@@ -20,15 +20,15 @@
 #include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
 #include "console/text_screen.h"
-#include "handicapper/program_flow.h"
-#include "tests/support/keys_typed_ahead.h"
-#include "tests/support/key_per_wait.h"
+#include "handicapper/run_end.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using console::TextScreen;
-using console::testing::KeyPerWait;
+using console::testing::KeyScript;
+using console::testing::TypedAhead;
 using console::terminal::LineDrawing;
 using console::terminal::Renderer;
 
@@ -283,7 +283,7 @@ class RecordingDisplay : public console::Display {
 };
 
 void full_session() {
-  KeyPerWait typist;
+  KeyScript typist(TypedAhead::nothing);
   typist.key(console::Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
   const char* horses[][6] = {
       {"MISTY DAWN", "4", "2000", "1", "1", "0"},     {"NORTHERN DANCER", "9", "15250", "3", "2", "1"},
@@ -306,17 +306,15 @@ void full_session() {
   }
 
   RecordingDisplay display;
-  console::InstantPause pause;
+  console::testing::PauseRecorder pause;
   console::Console console(typist, display, pause);
+  // The frame at the end is the last of them.
   const char* ending = "answered N";
-  try {
-    handicapper::run_program(console);
-  } catch (const console::InputEnded&) {
-    ending = "ran out of typed keys (the program is not finished yet?)";
-  } catch (const std::exception& error) {
-    ending = error.what();
+  switch (handicapper::run_to_end(console).way) {
+    case handicapper::RunEnd::Way::normal: break;
+    case handicapper::RunEnd::Way::run_time_error: ending = "a run-time error"; break;
+    case handicapper::RunEnd::Way::input_ended: ending = "ran out of typed keys (the program is not finished yet?)"; break;
   }
-  display.present(console.screen);  // the frame at the end
   // The session's frames from a fresh renderer, best of the repeats.
   Traffic t;
   auto best = Clock::duration::max();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "console/wide_arithmetic.h"
 
@@ -34,70 +35,28 @@ constexpr std::array<std::uint64_t, 28> FIVE_LIMB = [] {
   return powers;
 }();
 
-// The large powers of five are kept as 5^(FIVE_STEP * j), worked out while
-// compiling, so that any power is one of them times a power of a few limbs.
+// Any power of five is a large one, 5^(FIVE_STEP * j), times a small one.
 constexpr int FIVE_STEP = 128;
-constexpr int FIVE_STEPS = BigInteger::MAX_FIVE_EXPONENT / FIVE_STEP + 1;
 
-// 5^128, the factor from one step to the next.
-constexpr std::array<std::uint64_t, 5> FIVE_TO_STEP = [] {
-  std::array<std::uint64_t, 5> power{1, 0, 0, 0, 0};
-  for (int done = 0; done < FIVE_STEP;) {
-    const int chunk = std::min(27, FIVE_STEP - done);
-    std::uint64_t carry = 0;
-    for (std::uint64_t& limb : power) {
-      const Wide product = multiply_add_wide(limb, FIVE_LIMB[static_cast<std::size_t>(chunk)], carry, 0);
-      limb = product.low;
-      carry = product.high;
-    }
-    done += chunk;
-  }
+// 5^exponent from the one-limb powers, for the small ones.
+BigInteger small_power_of_five(int exponent) {
+  BigInteger power(FIVE_LIMB[static_cast<std::size_t>(exponent % 27)]);
+  for (int rest = exponent - exponent % 27; rest > 0; rest -= 27) power.multiply(FIVE_LIMB[27]);
   return power;
-}();
-
-struct FiveSteps {
-  int total_limbs = 0;
-  std::array<int, FIVE_STEPS + 1> start{};  // entry j is limbs [start[j], start[j + 1])
-};
-
-// Runs the steps once, calling keep(j, limbs) with each power.
-template <typename Keep>
-constexpr void run_five_steps(Keep keep) {
-  std::array<std::uint64_t, BigInteger::CAPACITY> power{};
-  std::array<std::uint64_t, BigInteger::CAPACITY> next{};
-  std::size_t size = 1;
-  power[0] = 1;
-  for (int j = 0; j < FIVE_STEPS; ++j) {
-    keep(j, std::span<const std::uint64_t>(power.data(), size));
-    multiply_limbs({power.data(), size}, FIVE_TO_STEP, next.data());
-    size += FIVE_TO_STEP.size();
-    while (next[size - 1] == 0) --size;
-    power = next;
-  }
 }
 
-constexpr FiveSteps FIVE_STEP_LAYOUT = [] {
-  FiveSteps layout;
-  run_five_steps([&layout](int j, std::span<const std::uint64_t> limbs) {
-    layout.start[static_cast<std::size_t>(j)] = layout.total_limbs;
-    layout.total_limbs += static_cast<int>(limbs.size());
-  });
-  layout.start[FIVE_STEPS] = layout.total_limbs;
-  return layout;
-}();
-
-constexpr std::array<std::uint64_t, FIVE_STEP_LAYOUT.total_limbs> FIVE_STEP_LIMBS = [] {
-  std::array<std::uint64_t, FIVE_STEP_LAYOUT.total_limbs> limbs{};
-  run_five_steps([&limbs](int j, std::span<const std::uint64_t> power) {
-    std::copy(power.begin(), power.end(), limbs.begin() + FIVE_STEP_LAYOUT.start[static_cast<std::size_t>(j)]);
-  });
-  return limbs;
-}();
-
-std::span<const std::uint64_t> five_step(int j) {
-  const auto first = static_cast<std::size_t>(FIVE_STEP_LAYOUT.start[static_cast<std::size_t>(j)]);
-  const auto last = static_cast<std::size_t>(FIVE_STEP_LAYOUT.start[static_cast<std::size_t>(j) + 1]);
-  return std::span<const std::uint64_t>(FIVE_STEP_LIMBS).subspan(first, last - first);
+// The large powers, worked out on first use.
+const std::vector<BigInteger>& five_steps() {
+  static const std::vector<BigInteger> steps = [] {
+    const BigInteger step = small_power_of_five(FIVE_STEP);
+    std::vector<BigInteger> powers(BigInteger::MAX_FIVE_EXPONENT / FIVE_STEP + 1, BigInteger(1));
+    for (std::size_t j = 1; j < powers.size(); ++j) {
+      powers[j] = powers[j - 1];
+      powers[j].multiply(step);
+    }
+    return powers;
+  }();
+  return steps;
 }
 
 }  // namespace
@@ -112,10 +71,8 @@ void BigInteger::grow_to(int size) {
 
 BigInteger BigInteger::power_of_five(int exponent) {
   if (exponent < 0 || exponent > MAX_FIVE_EXPONENT) throw std::out_of_range("power of five");
-  int rest = exponent % FIVE_STEP;
-  BigInteger power(FIVE_LIMB[static_cast<std::size_t>(rest % 27)]);
-  for (rest -= rest % 27; rest > 0; rest -= 27) power.multiply(FIVE_LIMB[27]);
-  power.multiply(five_step(exponent / FIVE_STEP));
+  BigInteger power = small_power_of_five(exponent % FIVE_STEP);
+  power.multiply(five_steps()[static_cast<std::size_t>(exponent / FIVE_STEP)]);
   return power;
 }
 

@@ -66,19 +66,4 @@ struct SmallQuotient {
 // dividend / divisor, for a divisor other than 0 and a quotient below 2^64.
 SmallQuotient small_quotient(const BigInteger& dividend, const BigInteger& divisor);
 
-// Whether a quotient rounds up, to nearest with ties to the even one.
-constexpr bool rounds_up(std::uint64_t quotient, Remainder remainder) {
-  return remainder == Remainder::above_half || (remainder == Remainder::half && (quotient & 1) != 0);
-}
-
-// The remainder of quotient / radix (for a radix of 2 or 10), given the
-// remainder `below` that the quotient itself already left: the dropped digit
-// and the older remainder together.
-constexpr Remainder remainder_after_dropping(std::uint64_t digit, std::uint64_t radix, Remainder below) {
-  const std::uint64_t half = radix / 2;
-  if (digit > half) return Remainder::above_half;
-  if (digit == half) return below == Remainder::zero ? Remainder::half : Remainder::above_half;
-  return (digit == 0 && below == Remainder::zero) ? Remainder::zero : Remainder::below_half;
-}
-
 }  // namespace console

@@ -5,6 +5,7 @@
 
 #include "console/display.h"
 #include "console/keyboard.h"
+#include "console/pause.h"
 #include "console/text_screen.h"
 
 namespace console {

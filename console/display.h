@@ -1,6 +1,4 @@
-// Display and Pause: what the console needs from outside the grid.
-//
-// A place to show the screen, and the passing of a pause.
+// Display: the place outside the grid where the console shows its screen.
 #pragma once
 
 namespace console {
@@ -12,13 +10,6 @@ class Display {
   virtual ~Display() = default;
   // Makes what the user sees match `screen` now.
   virtual void present(const TextScreen& screen) = 0;
-};
-
-class Pause {
- public:
-  virtual ~Pause() = default;
-  // Lets the time of `steps` counting steps go by, doing nothing else.
-  virtual void count_steps(long steps) = 0;
 };
 
 }  // namespace console

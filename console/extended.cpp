@@ -200,8 +200,7 @@ std::partial_ordering operator<=>(Extended a, Extended b) {
 Single store_single(Extended value, int location) {
   if (value.is_nan()) error_stop(ErrorNumber::invalid_operation, location);
   if (value.is_infinite()) error_stop(ErrorNumber::overflow, location);
-  const std::uint32_t sign = value.negative() ? 0x80000000u : 0;
-  if (value.is_zero()) return std::bit_cast<Single>(sign);
+  if (value.is_zero()) return value.negative() ? -Single{0} : Single{0};
   const int shift = std::countl_zero(value.significand());
   const std::uint64_t significand = value.significand() << shift;
   // significand * 2^exponent as kept * 2^place, the dropped bits rounding it.
@@ -217,15 +216,9 @@ Single store_single(Extended value, int location) {
   const std::uint64_t rest = dropped == 65 ? significand : significand & (half - 1);
   const bool round_bit = (significand & half) != 0;
   if (round_bit && (rest != 0 || (kept & 1) != 0)) ++kept;
-  if (kept == std::uint64_t{1} << SINGLE_SIGNIFICAND_BITS) {
-    kept >>= 1;
-    ++place;
-  }
-  if (place > SINGLE_HIGHEST_PLACE) error_stop(ErrorNumber::overflow, location);
-  // A subnormal (fewer than 24 bits, at the lowest place) gets biased exponent
-  // 0; a normal one's hidden bit adds the 1 its exponent needs.
-  const auto biased = static_cast<std::uint32_t>(place - SINGLE_LOWEST_PLACE);
-  return std::bit_cast<Single>(sign | ((biased << (SINGLE_SIGNIFICAND_BITS - 1)) + static_cast<std::uint32_t>(kept)));
+  const std::optional<Single> stored = single_from_parts(value.negative(), kept, static_cast<int>(place));
+  if (!stored) error_stop(ErrorNumber::overflow, location);
+  return *stored;
 }
 
 Extended divide(Extended dividend, Extended divisor, int location) {

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace console {
 
@@ -62,7 +63,6 @@ inline constexpr int SINGLE_HIGHEST_PLACE = 104;
 //   Extended::smallest() * 3 / 2     -> 2 * 2^-16445                (a tie, up to even)
 class Extended {
  public:
-  static constexpr int SIGNIFICAND_BITS = 64;
   static constexpr int MIN_EXPONENT = -16445;  // of a subnormal and of the smallest normal
   static constexpr int MAX_EXPONENT = 16320;   // of the largest finite value
 
@@ -155,6 +155,23 @@ class Extended {
   bool negative_ = false;
 };
 
+// ±significand * 2^place as a Single, for a significand already rounded to
+// 24 bits (2^24 itself is the carry of rounding up) at a place from
+// SINGLE_LOWEST_PLACE up, where alone it may be shorter (a subnormal); none
+// for a value beyond the single range.
+inline std::optional<Single> single_from_parts(bool negative, std::uint64_t significand, int place) {
+  if (significand == std::uint64_t{1} << SINGLE_SIGNIFICAND_BITS) {
+    significand >>= 1;
+    ++place;
+  }
+  if (place > SINGLE_HIGHEST_PLACE) return std::nullopt;
+  // A subnormal gets biased exponent 0; a normal one's hidden bit adds the 1
+  // its biased exponent needs.
+  const auto biased = static_cast<std::uint32_t>(place - SINGLE_LOWEST_PLACE);
+  const std::uint32_t sign = negative ? 0x80000000u : 0;
+  return std::bit_cast<Single>(sign | ((biased << (SINGLE_SIGNIFICAND_BITS - 1)) + static_cast<std::uint32_t>(significand)));
+}
+
 // Rounds `value` to single precision (nearest, ties to even, subnormal singles
 // included) for storing. A NaN is an invalid operation (error 5) and a value
 // beyond the single range, infinities included, an overflow (error 6); both
@@ -171,44 +188,3 @@ Single store_single(Extended value, int location);
 Extended divide(Extended dividend, Extended divisor, int location);
 
 }  // namespace console
-
-// Lets generic code and tests ask for the range as of any arithmetic type.
-template <>
-class std::numeric_limits<console::Extended> {
-  using Extended = console::Extended;
-
- public:
-  static constexpr bool is_specialized = true;
-  static constexpr bool is_signed = true;
-  static constexpr bool is_integer = false;
-  static constexpr bool is_exact = false;
-  static constexpr bool has_infinity = true;
-  static constexpr bool has_quiet_NaN = true;
-  static constexpr bool has_signaling_NaN = false;
-  static constexpr float_denorm_style has_denorm = denorm_present;
-  static constexpr bool has_denorm_loss = false;
-  static constexpr float_round_style round_style = round_to_nearest;
-  static constexpr bool is_iec559 = false;  // the arithmetic is, but not the layout
-  static constexpr bool is_bounded = true;
-  static constexpr bool is_modulo = false;
-  static constexpr int digits = Extended::SIGNIFICAND_BITS;
-  static constexpr int digits10 = 18;
-  static constexpr int max_digits10 = 21;
-  static constexpr int radix = 2;
-  static constexpr int min_exponent = -16381;
-  static constexpr int min_exponent10 = -4931;
-  static constexpr int max_exponent = 16384;
-  static constexpr int max_exponent10 = 4932;
-  static constexpr bool traps = false;
-  static constexpr bool tinyness_before = false;
-
-  static constexpr Extended min() { return Extended::smallest_normal(); }
-  static constexpr Extended max() { return Extended::largest(); }
-  static constexpr Extended lowest() { return -Extended::largest(); }
-  static constexpr Extended epsilon() { return 0x1p-63; }
-  static constexpr Extended round_error() { return 0.5; }
-  static constexpr Extended infinity() { return Extended::infinity(); }
-  static constexpr Extended quiet_NaN() { return Extended::nan(); }
-  static constexpr Extended signaling_NaN() { return Extended::nan(); }
-  static constexpr Extended denorm_min() { return Extended::smallest(); }
-};

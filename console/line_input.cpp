@@ -51,6 +51,4 @@ std::string wait_keys(Console& console, int count) {
   return keys;
 }
 
-bool texts_equal(std::string_view a, std::string_view b) { return a == b; }
-
 }  // namespace console

@@ -4,7 +4,6 @@
 #include <array>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -26,9 +25,5 @@ std::array<Single, 3> input_three_numbers(Console& console);
 // `count` keystrokes without echo, one character each; a key without a
 // character gives code 0. A negative count is run-time error 5.
 std::string wait_keys(Console& console, int count);
-
-// Same length, same codes: nothing folded, nothing trimmed. The equality by
-// which typed answers are tested.
-bool texts_equal(std::string_view a, std::string_view b);
 
 }  // namespace console

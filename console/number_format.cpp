@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/big_integer.h"
+#include "console/exact_ratio.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 
@@ -49,30 +49,13 @@ Decimal decimal_of(Binary binary) {
   // scaled value below has 16 or 17 digits. Over the whole range of Extended the
   // product is never within 1e-5 of a whole number, far beyond double's error.
   constexpr double LOG10_2 = 0.30102999566398119521;
-  int exponent = static_cast<int>(std::floor((binary.exponent + 63) * LOG10_2));
+  const int exponent = static_cast<int>(std::floor((binary.exponent + 63) * LOG10_2));
   // a * 10^scale = significand * 5^scale * 2^(e + scale), exactly.
   const int scale = NUMBER_DIGITS - 1 - exponent;
-  const int twos = binary.exponent + scale;
-  BigInteger numerator(binary.significand);
-  BigInteger denominator(1);
-  if (scale >= 0) {
-    numerator.multiply(BigInteger::power_of_five(scale));
-  } else {
-    denominator = BigInteger::power_of_five(-scale);
-  }
-  if (twos >= 0) {
-    numerator.shift_left(twos);
-  } else {
-    denominator.shift_left(-twos);
-  }
-  SmallQuotient scaled = small_quotient(numerator, denominator);
-  if (scaled.quotient >= DIGITS_CARRIED) {
-    // The estimate was one low: one digit too many, dropped into the remainder.
-    scaled.remainder = remainder_after_dropping(scaled.quotient % 10, 10, scaled.remainder);
-    scaled.quotient /= 10;
-    ++exponent;
-  }
-  return {scaled.quotient + (rounds_up(scaled.quotient, scaled.remainder) ? 1 : 0), exponent};
+  const ExactRatio ratio(binary.significand, scale, binary.exponent + scale);
+  // An estimate one low leaves one digit too many, dropped into the rounding.
+  const RoundedQuotient digits = ratio.rounded_quotient(DIGITS_CARRIED, 10);
+  return {digits.value, exponent + (digits.digit_dropped ? 1 : 0)};
 }
 
 std::string without_trailing_zeros(std::string digits) {

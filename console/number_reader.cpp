@@ -2,10 +2,11 @@
 #include "console/number_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <optional>
 
-#include "console/big_integer.h"
+#include "console/exact_ratio.h"
+#include "console/extended.h"
 
 namespace console {
 namespace {
@@ -29,49 +30,17 @@ int digit_value(char c, int radix) {
   return value < radix ? value : -1;
 }
 
-struct Rounded {
-  std::uint32_t bits = 0;  // of the magnitude
-  bool too_large = false;
-};
-
-// mantissa * 10^scale rounded to the nearest single, ties to even.
-Rounded to_single(std::uint64_t mantissa, int scale) {
-  if (mantissa == 0) return {};
-  BigInteger numerator(mantissa);
-  BigInteger denominator(1);
-  if (scale >= 0) {
-    numerator.multiply(BigInteger::power_of_five(scale));
-    numerator.shift_left(scale);
-  } else {
-    denominator = BigInteger::power_of_five(-scale);
-    denominator.shift_left(-scale);
-  }
-  // The value lies in (2^(top - 1), 2^(top + 1)); dividing by 2^(top - 24)
-  // leaves 24 or 25 bits, or fewer where the subnormals' fixed scale takes over.
-  const int top = numerator.bit_length() - denominator.bit_length();
-  int binary_exponent = std::max(top - SINGLE_SIGNIFICAND_BITS, SINGLE_LOWEST_PLACE);
-  if (binary_exponent >= 0) {
-    denominator.shift_left(binary_exponent);
-  } else {
-    numerator.shift_left(-binary_exponent);
-  }
-  SmallQuotient scaled = small_quotient(numerator, denominator);
-  constexpr std::uint64_t FULL = std::uint64_t{1} << SINGLE_SIGNIFICAND_BITS;
-  if (scaled.quotient >= FULL) {
-    scaled.remainder = remainder_after_dropping(scaled.quotient & 1, 2, scaled.remainder);
-    scaled.quotient >>= 1;
-    ++binary_exponent;
-  }
-  std::uint64_t significand = scaled.quotient + (rounds_up(scaled.quotient, scaled.remainder) ? 1 : 0);
-  if (significand == FULL) {
-    significand >>= 1;
-    ++binary_exponent;
-  }
-  if (binary_exponent > SINGLE_HIGHEST_PLACE) return {0, true};
-  // A significand below 2^23 is a subnormal, whose biased exponent is 0; the
-  // hidden bit of a normal one adds the 1 that its biased exponent needs.
-  const std::uint64_t biased = static_cast<std::uint64_t>(binary_exponent - SINGLE_LOWEST_PLACE);
-  return {static_cast<std::uint32_t>((biased << (SINGLE_SIGNIFICAND_BITS - 1)) + significand), false};
+// ±mantissa * 10^scale rounded to the nearest single, ties to even; none
+// beyond the single range.
+std::optional<Single> to_single(bool negative, std::uint64_t mantissa, int scale) {
+  if (mantissa == 0) return single_from_parts(negative, 0, SINGLE_LOWEST_PLACE);
+  ExactRatio ratio(mantissa, scale, scale);
+  // Dividing by 2^(magnitude - 24) leaves 24 or 25 bits, or fewer where the subnormals' fixed scale takes over.
+  int binary_exponent = std::max(ratio.magnitude() - SINGLE_SIGNIFICAND_BITS, SINGLE_LOWEST_PLACE);
+  ratio.scale_by_two(-binary_exponent);
+  const RoundedQuotient significand = ratio.rounded_quotient(std::uint64_t{1} << SINGLE_SIGNIFICAND_BITS, 2);
+  if (significand.digit_dropped) ++binary_exponent;
+  return single_from_parts(negative, significand.value, binary_exponent);
 }
 
 NumberReading radix_number(std::string_view text) {
@@ -105,12 +74,14 @@ NumberReading radix_number(std::string_view text) {
 NumberReading decimal_number(std::string_view text) {
   std::size_t at = 0;
   auto here = [&text, &at] { return at < text.size() ? text[at] : '\0'; };
+  // A sign of the number or of its exponent: whether it is a minus.
+  auto take_sign = [&here, &at] {
+    const bool minus = here() == '-';
+    if (minus || here() == '+') ++at;
+    return minus;
+  };
 
-  bool negative = false;
-  if (here() == '+' || here() == '-') {
-    negative = here() == '-';
-    ++at;
-  }
+  const bool negative = take_sign();
   std::uint64_t mantissa = 0;
   int digits = 0;
   int after_point = 0;
@@ -134,11 +105,7 @@ NumberReading decimal_number(std::string_view text) {
   const char letter = here();
   if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
     ++at;
-    bool exponent_negative = false;
-    if (here() == '+' || here() == '-') {
-      exponent_negative = here() == '-';
-      ++at;
-    }
+    const bool exponent_negative = take_sign();
     exponent_refused = !is_digit(here());
     // Past a few digits more only decide the sign of the overshoot.
     for (; is_digit(here()); ++at) exponent = std::min(exponent * 10 + (here() - '0'), 100000);
@@ -148,10 +115,9 @@ NumberReading decimal_number(std::string_view text) {
   if (digits > MAX_MANTISSA_DIGITS || exponent_refused || scale < -MAX_SCALE || scale > MAX_SCALE) {
     return {0, false, at};
   }
-  const Rounded rounded = to_single(mantissa, scale);
-  if (rounded.too_large) return {0, true, at};
-  const std::uint32_t sign = negative ? 0x80000000u : 0;
-  return {std::bit_cast<Single>(rounded.bits | sign), false, at};
+  const std::optional<Single> value = to_single(negative, mantissa, scale);
+  if (!value) return {0, true, at};
+  return {*value, false, at};
 }
 
 }  // namespace

@@ -46,34 +46,30 @@ struct WideQuotient {
   std::uint64_t remainder = 0;
 };
 
-// (high * 2^64 + low) / divisor for a divisor with its top bit set and
-// high < divisor, so that the quotient fits in 64 bits: schoolbook division
-// by 32-bit digits, each estimated from the divisor's top digit and
-// corrected at most twice.
-constexpr WideQuotient divide_normalised(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+// One 32-bit digit of (high * 2^32 + next) / divisor, for a divisor with its
+// top bit set, high < divisor and next < 2^32, with what is left (below the
+// divisor): estimated from the divisor's top digit and corrected at most twice.
+constexpr WideQuotient divide_digit(std::uint64_t high, std::uint64_t next, std::uint64_t divisor) {
   constexpr std::uint64_t BASE = std::uint64_t{1} << 32;
   const std::uint64_t divisor_high = divisor >> 32;
   const std::uint64_t divisor_low = divisor & (BASE - 1);
-  const std::uint64_t low_high = low >> 32;
-  const std::uint64_t low_low = low & (BASE - 1);
-
-  std::uint64_t digit1 = high / divisor_high;
-  std::uint64_t estimate_remainder = high - digit1 * divisor_high;
-  while (digit1 >= BASE || digit1 * divisor_low > BASE * estimate_remainder + low_high) {
-    --digit1;
+  std::uint64_t digit = high / divisor_high;
+  std::uint64_t estimate_remainder = high - digit * divisor_high;
+  while (digit >= BASE || digit * divisor_low > BASE * estimate_remainder + next) {
+    --digit;
     estimate_remainder += divisor_high;
     if (estimate_remainder >= BASE) break;
   }
-  const std::uint64_t partial = high * BASE + low_high - digit1 * divisor;  // below the divisor
+  return {digit, high * BASE + next - digit * divisor};
+}
 
-  std::uint64_t digit0 = partial / divisor_high;
-  estimate_remainder = partial - digit0 * divisor_high;
-  while (digit0 >= BASE || digit0 * divisor_low > BASE * estimate_remainder + low_low) {
-    --digit0;
-    estimate_remainder += divisor_high;
-    if (estimate_remainder >= BASE) break;
-  }
-  return {digit1 * BASE + digit0, partial * BASE + low_low - digit0 * divisor};
+// (high * 2^64 + low) / divisor for a divisor with its top bit set and
+// high < divisor, so that the quotient fits in 64 bits: schoolbook division
+// by 32-bit digits.
+constexpr WideQuotient divide_normalised(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+  const WideQuotient upper = divide_digit(high, low >> 32, divisor);
+  const WideQuotient lower = divide_digit(upper.remainder, low & 0xffffffff, divisor);
+  return {(upper.quotient << 32) | lower.quotient, lower.remainder};
 }
 
 // numerator / divisor for any divisor other than 0 with numerator.high <

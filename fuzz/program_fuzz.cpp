@@ -24,15 +24,14 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/error_report.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/line_items.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 #include "fuzz/screen_rules.h"
-#include "handicapper/program_flow.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "handicapper/run_end.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -115,26 +114,24 @@ bool screen_shows(const TextScreen& screen, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CheckedKeys keys(std::string_view(reinterpret_cast<const char*>(data), size));
-  console::QuietDisplay display;
-  console::InstantPause pause;
+  console::testing::QuietDisplay display;
+  console::testing::PauseRecorder pause;
   console::Console console(keys, display, pause);
   keys.watch(console.screen);
 
-  try {
-    handicapper::run_program(console);
+  const handicapper::RunEnd end = handicapper::run_to_end(console);
+  if (end.way == handicapper::RunEnd::Way::normal) {
     // Only the answer "N" to the another-race question ends a run normally.
     constexpr std::array answer_kind{console::ItemKind::text};
     const auto answer = console::take_items(keys.last_line(), answer_kind);
     if (std::get<std::string>(answer[0]) != "N") fail("a normal end follows the answer N");
     if (!screen_shows(console.screen, "ANOTHER RACE TO HANDICAP (Y/N)")) fail("a normal end follows the another-race question");
-  } catch (const console::RunTimeError& error) {
+  } else if (end.way == handicapper::RunEnd::Way::run_time_error) {
     // Typed numbers are finite and a horse with no races is turned away, so
     // a number too large for single precision is the one error keys can cause.
-    if (error.number() != console::ErrorNumber::overflow) fail("the only run-time error is overflow (6)");
-    console::write_error_report(console.screen, error);
-  } catch (const console::InputEnded&) {
-    // The keystrokes ran out: the program was waiting for more.
+    if (end.error->number() != console::ErrorNumber::overflow) fail("the only run-time error is overflow (6)");
   }
+  // Otherwise the keystrokes ran out: the program was waiting for more.
   check_screen(console.screen);
   return 0;
 }

@@ -40,8 +40,8 @@ bool more_horses(console::Console& console, const HorseTable& horses) {
   for (;;) {
     prompt(screen, "ANY MORE HORSES TO EXAMINE (Y/N)");
     const std::string answer = console::input_text(console);
-    if (console::texts_equal(answer, "N")) return false;
-    if (!console::texts_equal(answer, "Y")) continue;
+    if (answer == "N") return false;
+    if (answer != "Y") continue;
     if (horses.last_horse < MAX_HORSE_INDEX) return true;
     screen.tab_to(22);
     screen.print_text("A RACE HOLDS 12 HORSES AT MOST.");

@@ -79,7 +79,7 @@ bool another_race(console::Console& console, RaceHeader& header) {
   screen.tab_to(16);
   screen.print_text("ANOTHER RACE TO HANDICAP (Y/N)");
   screen.next_zone();
-  if (console::texts_equal(console::input_text(console), "N")) return false;
+  if (console::input_text(console) == "N") return false;
   new_lines(screen, 2);
   screen.tab_to(22);
   screen.print_text("WHICH RACE NEXT ");

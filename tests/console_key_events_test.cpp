@@ -63,29 +63,6 @@ TEST(ConsoleKeyEvents, CharactersAndTheLineEditorsKeys) {
   });
 }
 
-// By the line editor's own tests of a key, not by how a keystroke is spelled:
-// what edits a line in the console, and the look-alikes that must not.
-TEST(ConsoleKeyEvents, TheLineEditorKnowsItsKeysAndNotTheirLookAlikes) {
-  const auto one = [](const ConsoleKeyEvent& event) {
-    const auto keys = ConsoleKeyEvents{}.translate(event);
-    EXPECT_EQ(keys.size(), 1u);
-    return keys.empty() ? OTHER : keys.front();
-  };
-  EXPECT_TRUE(one(down(vk::RETURN, '\r')).is_enter());
-  EXPECT_TRUE(one(down(vk::BACK, 8)).is_backspace());
-  EXPECT_TRUE(one(down(vk::BACK, 0x7f, LEFT_CTRL)).is_backspace());
-  EXPECT_TRUE(one(down(vk::ESCAPE, 0)).is_esc());
-  EXPECT_TRUE(one(down(vk::LEFT)).is_left());
-  EXPECT_TRUE(one(down('A', 'a')).is_printable());
-
-  EXPECT_FALSE(one(down(vk::RETURN, '\n', LEFT_CTRL)).is_enter());
-  EXPECT_FALSE(one(down(vk::RETURN, '\r', LEFT_ALT)).is_enter());
-  EXPECT_FALSE(one(down(vk::ESCAPE, 0x1b, LEFT_ALT)).is_esc());
-  EXPECT_FALSE(one(down(vk::RIGHT)).is_left());
-  EXPECT_FALSE(one(down(0, u'\u00e9')).is_printable());  // typed, but as code 130
-  EXPECT_TRUE(one(down(0, u'\u00e9')).is_character());
-}
-
 TEST(ConsoleKeyEvents, ControlCodesStayTheCodesTheyAre) {
   check_table({
       {"Tab", {down(0x09, '\t')}, {code(9)}},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/terminal/windows/console_key_wait.h"
@@ -46,22 +47,44 @@ std::vector<PipeWait::Step> steps(std::optional<milliseconds> timeout,
   return taken;
 }
 
+// A pipe that cannot be looked into is read as its bytes come: every wait
+// becomes the read's own, even one whose deadline has passed (else the
+// deadline could never be seen to pass), and only a poll reads nothing.
 TEST(PipeWait, LooksUntilBytesComeOrTheTimeoutRunsOut) {
   using S = PipeWait::Step;
   using L = PipeLook;
   const milliseconds now{0};
-  EXPECT_EQ(steps(std::nullopt, {{L::empty, now}}), std::vector{S::read});  // the read itself waits
-  EXPECT_EQ(steps(std::nullopt, {{L::bytes, now}}), std::vector{S::read});
-  EXPECT_EQ(steps(milliseconds(0), {{L::empty, now}}), std::vector{S::give_up});
-  EXPECT_EQ(steps(milliseconds(0), {{L::bytes, now}}), std::vector{S::read});
-  EXPECT_EQ(steps(milliseconds(0), {{L::empty, now}}, Kind::poll), std::vector{S::give_up});
-  EXPECT_EQ(steps(milliseconds(0), {{L::bytes, now}}, Kind::poll), std::vector{S::read});
-  EXPECT_EQ(steps(milliseconds(25), {{L::empty, now}, {L::empty, milliseconds(10)}, {L::bytes, milliseconds(20)}}),
-            (std::vector{S::sleep, S::sleep, S::read}));
-  EXPECT_EQ(steps(milliseconds(25), {{L::empty, now}, {L::empty, milliseconds(10)}, {L::empty, milliseconds(25)}}),
-            (std::vector{S::sleep, S::sleep, S::give_up}));
-  EXPECT_EQ(steps(milliseconds(25), {{L::gone, now}}), std::vector{S::end});
-  EXPECT_EQ(steps(std::nullopt, {{L::gone, now}}), std::vector{S::end});
+  const struct {
+    const char* what;
+    std::optional<milliseconds> timeout;
+    std::vector<std::pair<PipeLook, milliseconds>> looks;
+    Kind kind;
+    std::vector<S> taken;
+  } cases[] = {
+      {"no timeout, empty: the read itself waits", std::nullopt, {{L::empty, now}}, Kind::wait, {S::read}},
+      {"no timeout, bytes", std::nullopt, {{L::bytes, now}}, Kind::wait, {S::read}},
+      {"no time, empty", milliseconds(0), {{L::empty, now}}, Kind::wait, {S::give_up}},
+      {"no time, bytes", milliseconds(0), {{L::bytes, now}}, Kind::wait, {S::read}},
+      {"a poll, empty", milliseconds(0), {{L::empty, now}}, Kind::poll, {S::give_up}},
+      {"a poll, bytes", milliseconds(0), {{L::bytes, now}}, Kind::poll, {S::read}},
+      {"bytes within the timeout",
+       milliseconds(25),
+       {{L::empty, now}, {L::empty, milliseconds(10)}, {L::bytes, milliseconds(20)}},
+       Kind::wait,
+       {S::sleep, S::sleep, S::read}},
+      {"none within the timeout",
+       milliseconds(25),
+       {{L::empty, now}, {L::empty, milliseconds(10)}, {L::empty, milliseconds(25)}},
+       Kind::wait,
+       {S::sleep, S::sleep, S::give_up}},
+      {"gone, with a timeout", milliseconds(25), {{L::gone, now}}, Kind::wait, {S::end}},
+      {"gone, without one", std::nullopt, {{L::gone, now}}, Kind::wait, {S::end}},
+      {"unpeekable, no timeout", std::nullopt, {{L::unpeekable, now}}, Kind::wait, {S::read}},
+      {"unpeekable, a timeout", milliseconds(30), {{L::unpeekable, now}}, Kind::wait, {S::read}},
+      {"unpeekable, no time", milliseconds(0), {{L::unpeekable, now}}, Kind::wait, {S::read}},
+      {"unpeekable, a poll", milliseconds(0), {{L::unpeekable, now}}, Kind::poll, {S::give_up}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(steps(c.timeout, c.looks, c.kind), c.taken) << c.what;
 }
 
 TEST(PipeWait, SleepsNoLongerThanALookNorPastTheTimeout) {
@@ -70,17 +93,6 @@ TEST(PipeWait, SleepsNoLongerThanALookNorPastTheTimeout) {
   EXPECT_EQ(wait.sleep_time(), PIPE_LOOK);
   ASSERT_EQ(wait.after(PipeLook::empty, T0 + milliseconds(21)), PipeWait::Step::sleep);
   EXPECT_EQ(wait.sleep_time(), milliseconds(4));
-}
-
-// A pipe that cannot be looked into is read as its bytes come: every wait
-// becomes the read's own, even one whose deadline has passed (else the
-// deadline could never be seen to pass), and only a poll reads nothing.
-TEST(PipeWait, APipeThatCannotBeLookedIntoIsReadUnlessItIsAPoll) {
-  const milliseconds now{0};
-  EXPECT_EQ(steps(std::nullopt, {{PipeLook::unpeekable, now}}), std::vector{PipeWait::Step::read});
-  EXPECT_EQ(steps(milliseconds(30), {{PipeLook::unpeekable, now}}), std::vector{PipeWait::Step::read});
-  EXPECT_EQ(steps(milliseconds(0), {{PipeLook::unpeekable, now}}), std::vector{PipeWait::Step::read});
-  EXPECT_EQ(steps(milliseconds(0), {{PipeLook::unpeekable, now}}, Kind::poll), std::vector{PipeWait::Step::give_up});
 }
 
 TEST(SilenceSeenByRead, OnlyAReadThatWaitedThroughTheDeadlineSawSilence) {

@@ -77,19 +77,16 @@ TEST(Extended, ConstructionIsExact) {
   });
 }
 
-TEST(Extended, LimitsDescribeTheRange) {
-  using Limits = std::numeric_limits<Extended>;
+TEST(Extended, NamedValuesDescribeTheRange) {
   expect_parts({
-      {"max", Limits::max(), "+0xFFFFFFFFFFFFFFFFp16320"},
-      {"lowest", Limits::lowest(), "-0xFFFFFFFFFFFFFFFFp16320"},
-      {"min, the smallest normal", Limits::min(), "+0x8000000000000000p-16445"},
-      {"denorm_min", Limits::denorm_min(), "+0x0000000000000001p-16445"},
-      {"epsilon", Limits::epsilon(), "+0x8000000000000000p-126"},
-      {"1 + epsilon, the next after 1", Extended{1} + Limits::epsilon(), "+0x8000000000000001p-63"},
-      {"infinity", Limits::infinity(), "+inf"},
-      {"quiet_NaN", Limits::quiet_NaN(), "NaN"},
+      {"largest", Extended::largest(), "+0xFFFFFFFFFFFFFFFFp16320"},
+      {"most negative", -Extended::largest(), "-0xFFFFFFFFFFFFFFFFp16320"},
+      {"smallest normal", Extended::smallest_normal(), "+0x8000000000000000p-16445"},
+      {"smallest", Extended::smallest(), "+0x0000000000000001p-16445"},
+      {"1 + 2^-63, the next after 1", Extended{1} + 0x1p-63, "+0x8000000000000001p-63"},
+      {"infinity", Extended::infinity(), "+inf"},
+      {"NaN", Extended::nan(), "NaN"},
   });
-  static_assert(Limits::digits == 64 && Limits::max_exponent == 16384 && Limits::min_exponent == -16381);
 }
 
 TEST(Extended, EachOperationRoundsOnceToNearestEven) {
@@ -164,7 +161,7 @@ TEST(Extended, ComparisonsAreThoseOfIeee) {
       {"1 and 1 + 2^-63", 1, Extended{1} + 0x1p-63, std::partial_ordering::less},
       {"single 0.1 and double 0.1", 0.1f, 0.1, std::partial_ordering::greater},
       {"infinity and largest", INFINITE, LARGEST, std::partial_ordering::greater},
-      {"-infinity and lowest", -INFINITE, std::numeric_limits<Extended>::lowest(), std::partial_ordering::less},
+      {"-infinity and lowest", -INFINITE, -Extended::largest(), std::partial_ordering::less},
       {"3 / 3 and 1", Extended{3} / 3, 1, std::partial_ordering::equivalent},
   };
   for (const Comparison& c : cases) {
@@ -214,12 +211,14 @@ TEST(StoreSingle, RoundsOnceToNearestEvenOverTheWholeSingleRange) {
       {"just above the tie", Extended{1} + 0x1p-24 + 0x1p-60, single(1 + 0x1p-23f)},
       {"just below the tie", Extended{1} + 0x1p-24 - 0x1p-60, single(1)},
       {"double 0.1", 0.1, single(0.1f)},
+      {"11 / 10", Extended{11} / 10, single(1.1f)},
       {"-0", -0.0, single(-0.0f)},
       {"2^-150, a tie down to 0", 0x1p-150, single(0)},
       {"-2^-150, to -0", -0x1p-150, single(-0.0f)},
       {"3 * 2^-150, a tie up to 2^-148", 0x1.8p-149, single(0x1p-148f)},
       {"just above 2^-150", 0x1.0000000000001p-150, single(0x1p-149f)},
       {"2^-151", 0x1p-151, single(0)},
+      {"1e-50, an underflow passing silently", 1e-50, single(0)},
       {"largest subnormal + half, up to the smallest normal", Extended{0x1p-126} - 0x1p-150, single(0x1p-126f)},
       {"smallest Extended", SMALLEST, single(0)},
       {"-smallest Extended", -SMALLEST, single(-0.0f)},
@@ -227,6 +226,7 @@ TEST(StoreSingle, RoundsOnceToNearestEvenOverTheWholeSingleRange) {
       {"3.40282356e38, just below that", 3.40282356e38, single(largest)},
       {"half an ulp above the largest, a tie up to overflow", Extended{largest} + 0x1p103, error(6)},
       {"-3.5e38", -3.5e38, error(6)},
+      {"-1e300, far below the lowest single", -1e300, error(6)},
       {"largest Extended", LARGEST, error(6)},
       {"-infinity", -INFINITE, error(6)},
       {"NaN", NOT_A_NUMBER, error(5)},
@@ -238,49 +238,23 @@ TEST(StoreSingle, RoundsOnceToNearestEvenOverTheWholeSingleRange) {
   }
 }
 
-TEST(StoreSingle, RoundsToNearestEvenAndReportsWhatCannotBeStored) {
-  EXPECT_EQ(store_single(Extended{11} / 10, 0), 1.1f);
-  // Halfway between 1 and the next single: ties go to the even significand.
-  EXPECT_EQ(store_single(Extended{1} + 0x1p-24, 0), 1.0f);
-  EXPECT_EQ(store_single(Extended{1} + 0x1p-24 + 0x1p-60, 0), 1.0f + 0x1p-23f);
-  EXPECT_EQ(store_single(1e-50, 0), 0.0f);  // underflow is silent
-  EXPECT_EQ(store_single(3.40282356e38, 0), 3.40282347e38f);  // rounds down to the largest
-
-  struct ErrorCase {
-    const char* what;
-    Extended value;
-    ErrorNumber error;
-  };
-  const ErrorCase cases[] = {
-      {"just beyond the largest single", 3.5e38, ErrorNumber::overflow},
-      {"far below the lowest single", -1e300, ErrorNumber::overflow},
-      {"infinity", std::numeric_limits<Extended>::infinity(), ErrorNumber::overflow},
-      {"NaN", std::numeric_limits<Extended>::quiet_NaN(), ErrorNumber::invalid_operation},
-  };
-  for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    testing::expect_run_time_error(c.error, 3, [&] { store_single(c.value, 3); });
-  }
-}
-
-TEST(StoreSingle, ErrorNamesTheLocation) {
+TEST(StoreSingle, AnErrorNamesTheLocationGiven) {
+  testing::expect_run_time_error(ErrorNumber::overflow, 3, [] { store_single(3.5e38, 3); });
   testing::expect_run_time_error(ErrorNumber::invalid_operation, 207, [] { store_single(NOT_A_NUMBER, 207); });
 }
 
-TEST(Divide, ZeroDivisorIsErrorEleven) {
-  EXPECT_EQ(divide(987, 100, 0), Extended{987} / 100);
-  testing::expect_run_time_error(ErrorNumber::division_by_zero, 7, [] { divide(1, 0, 7); });
-}
-
+// The quotient as the operator gives it, and error 11 for a zero divisor of
+// either sign, whatever the dividend: NaN and infinity too.
 TEST(Divide, ZeroDivisorIsErrorElevenWhateverTheDividend) {
+  EXPECT_EQ(divide(987, 100, 0), Extended{987} / 100);
+  EXPECT_EQ(parts_text(divide(1, NOT_A_NUMBER, 9)), "NaN");
+  EXPECT_EQ(parts_text(divide(INFINITE, 2, 9)), "+inf");
   for (const Extended dividend : {Extended{1}, Extended{0}, NOT_A_NUMBER, INFINITE}) {
     for (const Extended zero : {Extended{0}, Extended{-0.0}}) {
       SCOPED_TRACE(parts_text(dividend) + " / " + parts_text(zero));
       testing::expect_run_time_error(ErrorNumber::division_by_zero, 9, [&] { divide(dividend, zero, 9); });
     }
   }
-  EXPECT_EQ(parts_text(divide(1, NOT_A_NUMBER, 9)), "NaN");
-  EXPECT_EQ(parts_text(divide(INFINITE, 2, 9)), "+inf");
 }
 
 // The program's expressions mix working values with stored singles, double

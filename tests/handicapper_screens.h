@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "console/text_screen.h"
-#include "tests/support/answer_per_wait.h"
 #include "tests/support/screen_rows.h"
+#include "tests/support/scripted_console.h"
 
 namespace handicapper::testing {
 
-using console::testing::AnswerPerWait;
+using console::testing::KeyScript;
 using console::testing::PauseRecorder;
 using console::testing::ScriptedConsole;
 using console::testing::trimmed_row;

@@ -44,7 +44,7 @@ std::vector<std::string> horse_rows(const Horse& horse, const std::string& answe
           entry_row(MORE_PROMPT, answer)};
 }
 
-void type_horse(testing::AnswerPerWait& answers, const Horse& horse) {
+void type_horse(testing::KeyScript& answers, const Horse& horse) {
   answers.line(horse.name).line(horse.races).line(horse.winnings).line(horse.finishes);
 }
 
@@ -69,11 +69,11 @@ const Horse IRON{"IRON DUKE", "7", "12345", "3 1 1"};
 
 TEST(HorseEntry, RowsOfARejectedHorseAnUnclearAnswerAndTheNextHorse) {
   Entry entry;
-  entry.run.answers.line("OLD NAG").line("0");
-  type_horse(entry.run.answers, MISTY);
-  entry.run.answers.line("MAYBE").line("Y");
-  type_horse(entry.run.answers, IRON);
-  entry.run.answers.line("N");
+  entry.run.keys.line("OLD NAG").line("0");
+  type_horse(entry.run.keys, MISTY);
+  entry.run.keys.line("MAYBE").line("Y");
+  type_horse(entry.run.keys, IRON);
+  entry.run.keys.line("N");
   entry.enter();
 
   std::vector<std::string> expected = {"", entry_row(NAME_PROMPT, "OLD NAG"), entry_row(RACES_PROMPT, "0"),
@@ -104,9 +104,9 @@ TEST(HorseEntry, RowsOfARejectedHorseAnUnclearAnswerAndTheNextHorse) {
 TEST(HorseEntry, RacesRunThatReadAsZeroRejectTheHorse) {
   for (const std::string races : {"0", "-0", "", "NONE", "0.0E5"}) {
     Entry entry;
-    entry.run.answers.line("OLD NAG").line(races);
-    type_horse(entry.run.answers, MISTY);
-    entry.run.answers.line("N");
+    entry.run.keys.line("OLD NAG").line(races);
+    type_horse(entry.run.keys, MISTY);
+    entry.run.keys.line("N");
     entry.enter();
     EXPECT_EQ(trimmed_row(entry.run.console.screen, 8), REJECT_ROW) << '"' << races << '"';
     EXPECT_EQ(entry.horses.name[0], "MISTY DAWN");
@@ -132,8 +132,8 @@ TEST(HorseEntry, MeasuresOfAcceptedHorses) {
   };
   for (const Case& c : cases) {
     Entry entry;
-    type_horse(entry.run.answers, c.horse);
-    entry.run.answers.line("N");
+    type_horse(entry.run.keys, c.horse);
+    entry.run.keys.line("N");
     entry.enter();
     EXPECT_EQ(entry.horses.dollars_per_race[0], c.dollars_per_race) << c.horse.name;
     EXPECT_EQ(entry.horses.finish_factor[0], c.finish_factor) << c.horse.name;
@@ -143,8 +143,8 @@ TEST(HorseEntry, MeasuresOfAcceptedHorses) {
 
 TEST(HorseEntry, NameTypedWithACommaIsCutBeforeIt) {
   Entry entry;
-  type_horse(entry.run.answers, {"LUCKY STAR, II", "2", "1000", "0,1,0"});
-  entry.run.answers.line("N");
+  type_horse(entry.run.keys, {"LUCKY STAR, II", "2", "1000", "0,1,0"});
+  entry.run.keys.line("N");
   entry.enter();
   EXPECT_EQ(entry.horses.name[0], "LUCKY STAR");
 }
@@ -160,7 +160,7 @@ TEST(HorseEntry, QuotientTooLargeToStoreStopsWithOverflow) {
   };
   for (const Case& c : cases) {
     Entry entry;
-    type_horse(entry.run.answers, c.horse);
+    type_horse(entry.run.keys, c.horse);
     SCOPED_TRACE(c.horse.name);
     expect_run_time_error(console::ErrorNumber::overflow, c.location, [&] { entry.enter(); });
   }
@@ -171,9 +171,9 @@ TEST(HorseEntry, QuotientTooLargeToStoreStopsWithOverflow) {
 TEST(HorseEntry, MoreHorsesQuestionRepeatsUntilExactlyYOrN) {
   const std::vector<std::string> unclear = {"y", "YES", "N ", "", "n", "Y "};
   Entry entry;
-  type_horse(entry.run.answers, MISTY);
-  for (const std::string& answer : unclear) entry.run.answers.line(answer);
-  entry.run.answers.line("  N");
+  type_horse(entry.run.keys, MISTY);
+  for (const std::string& answer : unclear) entry.run.keys.line(answer);
+  entry.run.keys.line("  N");
   entry.enter();
   const TextScreen& screen = entry.run.console.screen;
   for (std::size_t i = 0; i < unclear.size(); ++i) {
@@ -181,7 +181,7 @@ TEST(HorseEntry, MoreHorsesQuestionRepeatsUntilExactlyYOrN) {
   }
   EXPECT_EQ(trimmed_row(screen, 16), entry_row(MORE_PROMPT, "  N")) << "leading blanks are dropped";
   EXPECT_EQ(entry.horses.last_horse, 0);
-  EXPECT_EQ(entry.run.answers.answers_left(), 0u);
+  EXPECT_EQ(entry.run.keys.answers_left(), 0u);
 }
 
 // The fourth horse starts on row 24; from there every line scrolls rows 1-24.
@@ -190,13 +190,13 @@ TEST(HorseEntry, LongEntryScrollsOneRowPerLine) {
                                     {"LUCKY STAR", "2", "1000", "0 1 0"}};
   Entry entry;
   for (std::size_t i = 0; i < field.size(); ++i) {
-    type_horse(entry.run.answers, field[i]);
-    entry.run.answers.line(i + 1 < field.size() ? "Y" : "N");
+    type_horse(entry.run.keys, field[i]);
+    entry.run.keys.line(i + 1 < field.size() ? "Y" : "N");
   }
   const std::uint64_t scrolls_before = entry.run.console.screen.scroll_count();
   entry.enter();
 
-  const auto& waits = entry.run.answers.waits;
+  const auto& waits = entry.run.keys.waits;
   ASSERT_EQ(waits.size(), 20u);
   EXPECT_EQ(trimmed_row(waits[15], 24), entry_row(NAME_PROMPT, ""));
   EXPECT_EQ(trimmed_row(waits[16], 24), entry_row(RACES_PROMPT, ""));
@@ -221,10 +221,10 @@ TEST(HorseEntry, LongEntryScrollsOneRowPerLine) {
 TEST(HorseEntry, AYesAfterTheTwelfthHorseIsRefusedAndTheQuestionAskedAgain) {
   Entry entry;
   for (int i = 0; i <= MAX_HORSE_INDEX; ++i) {
-    type_horse(entry.run.answers, {"HORSE " + std::to_string(i), "2", std::to_string(100 * (i + 1)), "1"});
-    entry.run.answers.line("Y");
+    type_horse(entry.run.keys, {"HORSE " + std::to_string(i), "2", std::to_string(100 * (i + 1)), "1"});
+    entry.run.keys.line("Y");
   }
-  entry.run.answers.line("Y").line("N");
+  entry.run.keys.line("Y").line("N");
   entry.enter();
   const TextScreen& screen = entry.run.console.screen;
   EXPECT_EQ(testing::trimmed_rows(screen, 19, 24),
@@ -234,7 +234,7 @@ TEST(HorseEntry, AYesAfterTheTwelfthHorseIsRefusedAndTheQuestionAskedAgain) {
   EXPECT_EQ(entry.horses.last_horse, MAX_HORSE_INDEX);
   EXPECT_EQ(entry.horses.name[MAX_HORSE_INDEX], "HORSE 11");
   EXPECT_EQ(entry.horses.dollars_per_race[MAX_HORSE_INDEX], 600.0f);
-  EXPECT_EQ(entry.run.answers.answers_left(), 0u);
+  EXPECT_EQ(entry.run.keys.answers_left(), 0u);
 }
 
 }  // namespace

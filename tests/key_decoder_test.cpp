@@ -12,8 +12,7 @@
 #include "console/terminal/key_decoder.h"
 #include "handicapper/program_flow.h"
 #include "tests/support/keystrokes.h"
-#include "tests/support/keys_typed_ahead.h"
-#include "tests/support/key_per_wait.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/watching_display.h"
 
 namespace console::terminal {
@@ -456,16 +455,19 @@ TEST(KeyDecoder, EndOfInputEndsWhatIsPending) {
 
 // --- the decoded keys at the program's prompts --------------------------------
 
-using console::testing::KeyPerWait;
+using console::testing::KeyScript;
+using console::testing::PauseRecorder;
+using console::testing::QuietDisplay;
+using console::testing::TypedAhead;
 using console::testing::WatchingDisplay;
 
 // The keys a terminal's bytes make, typed one at a time as the program waits
 // for them, so that every screen is presented before each key.
-KeyPerWait typing(std::string_view bytes) {
+KeyScript typing(std::string_view bytes) {
   KeyDecoder decoder;
   decoder.feed(bytes, T0);
   decoder.finish();
-  KeyPerWait typist;
+  KeyScript typist(TypedAhead::nothing);
   for (const Keystroke key : drain(decoder)) typist.key(key);
   return typist;
 }
@@ -489,9 +491,9 @@ TEST(DecodedKeysAtAPrompt, TerminalStringsTypeNothingAndKeysAfterAnEscAreKept) {
       {"\x1b_A\r", "_A"},
   };
   for (const auto& c : cases) {
-    KeyPerWait keys = typing(c.bytes);
+    KeyScript keys = typing(c.bytes);
     QuietDisplay display;
-    InstantPause pause;
+    PauseRecorder pause;
     Console console(keys, display, pause);
     EXPECT_EQ(input_text(console), c.line) << printable(c.bytes);
     const std::string echoed = "? " + std::string(c.line);
@@ -505,9 +507,9 @@ TEST(DecodedKeysAtAPrompt, TerminalStringsTypeNothingAndKeysAfterAnEscAreKept) {
 TEST(DecodedKeysAtAPrompt, TerminalReportsAreNoKeyAtTheTitle) {
   const std::string reports = "\x1b[I\x1b[?64;1;2c\x1b[<0;10;5M\x1b[<0;10;5m\x1b[M !!\x1b]11;rgb:0/0/0\x07";
   for (const bool key_after : {false, true}) {
-    KeyPerWait keys = typing(reports + (key_after ? "x" : ""));
+    KeyScript keys = typing(reports + (key_after ? "x" : ""));
     WatchingDisplay display;
-    InstantPause pause;
+    PauseRecorder pause;
     Console console(keys, display, pause);
     EXPECT_THROW(handicapper::run_program(console), InputEnded);
     display.present(console.screen);
@@ -524,9 +526,9 @@ TEST(DecodedKeysAtAPrompt, AControlStringNeitherNamesTheTrackNorEndsTheRun) {
       "MISTY DAWN\r4\r2000\r1,1,0\rN\r"
       "\r\r\r"
       "\x1b]N\x07\r";
-  KeyPerWait keys = typing(bytes);
+  KeyScript keys = typing(bytes);
   WatchingDisplay display;
-  InstantPause pause;
+  PauseRecorder pause;
   Console console(keys, display, pause);
   EXPECT_THROW(handicapper::run_program(console), InputEnded) << "the run ended before asking for the next race";
   EXPECT_FALSE(display.ever_showed("title")) << "the report was typed";

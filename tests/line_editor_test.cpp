@@ -12,7 +12,7 @@
 #include "console/line_input.h"
 #include "tests/support/keystrokes.h"
 #include "tests/support/screen_rows.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace console {
 namespace {
@@ -89,7 +89,7 @@ TEST(LineEditor, EchoAndErasingOnTheScreen) {
     SCOPED_TRACE(c.what);
     Typing t(2, c.column);
     t.keys.type(c.typed);
-    for (const Keystroke k : c.keys) t.keys.press(k);
+    for (const Keystroke k : c.keys) t.keys.key(k);
     t.keys.type(c.after);
     EXPECT_THROW(input_text(t.console), InputEnded);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -102,7 +102,7 @@ TEST(LineEditor, EchoAndErasingOnTheScreen) {
 
 TEST(LineEditor, KeysBeyondTheLimitAreDroppedUnseen) {
   Typing t(1, 1);
-  t.keys.type(std::string(255, 'a')).type("Z").press(BACKSPACE).type("\r");
+  t.keys.type(std::string(255, 'a')).type("Z").key(BACKSPACE).type("\r");
   const std::string line = input_text(t.console);
   EXPECT_EQ(line, std::string(254, 'a'));
   // "? " plus 255 characters fill rows 1-3 and 17 cells of row 4; the 256th key

@@ -7,10 +7,9 @@
 #include "console/keyboard.h"
 #include "console/line_input.h"
 #include "console/run_time_error.h"
-#include "tests/support/answer_per_wait.h"
 #include "tests/support/run_time_errors.h"
 #include "tests/support/screen_rows.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace console {
 namespace {
@@ -40,16 +39,16 @@ TEST(InputValues, MarkIsWrittenAsSingleCharactersAcrossTheRowEnd) {
 TEST(InputValues, ShowsTheCursorOnlyWhileTyping) {
   // Each key its own answer, so the screen is recorded as every key is awaited.
   testing::ScriptedConsole run;
-  run.answers.key(Keystroke::character('A')).key(Keystroke::character('B')).key(Keystroke::character(KEY_ENTER));
+  run.keys.key(Keystroke::character('A')).key(Keystroke::character('B')).key(Keystroke::character(KEY_ENTER));
   ASSERT_FALSE(run.console.screen.cursor_visible());
   input_text(run.console);
-  ASSERT_EQ(run.answers.waits.size(), 3u);
-  for (const TextScreen& waiting : run.answers.waits) EXPECT_TRUE(waiting.cursor_visible());
+  ASSERT_EQ(run.keys.waits.size(), 3u);
+  for (const TextScreen& waiting : run.keys.waits) EXPECT_TRUE(waiting.cursor_visible());
   EXPECT_FALSE(run.console.screen.cursor_visible());
 
   // A cursor that was already shown stays shown.
   run.console.screen.set_cursor_visible(true);
-  run.answers.line("");
+  run.keys.line("");
   input_text(run.console);
   EXPECT_TRUE(run.console.screen.cursor_visible());
 }
@@ -64,7 +63,7 @@ TEST(InputValues, NumberTooLargeEndsAfterTheNewLine) {
 
 TEST(WaitKeys, TakesKeysWithoutEchoAndCodeZeroForSpecialKeys) {
   Typing t(7, 9);
-  t.keys.press(Keystroke::special(KeyCode::f5)).type("Q");
+  t.keys.key(Keystroke::special(KeyCode::f5)).type("Q");
   const auto before = t.screen().revision();
   EXPECT_EQ(wait_keys(t.console, 1), std::string(1, '\0'));
   EXPECT_EQ(wait_keys(t.console, 1), "Q");

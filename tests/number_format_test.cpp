@@ -97,9 +97,9 @@ TEST(NumberFormat, FormBoundariesAndCarries) {
       {"10^16 - 0.5 carries to 17 digits", Extended{1e16} - 0.5, " 10000000000000000 "},
       {"just below 10^20, carried", toward_zero(1e20), " 1E+020 "},
       {"negative zero", -0.0, " 0 "},
-      {"largest Extended", std::numeric_limits<Extended>::max(), " 1.189731495357232E+4932 "},
-      {"smallest normal Extended", std::numeric_limits<Extended>::min(), " 3.362103143112094E-4932 "},
-      {"smallest Extended", std::numeric_limits<Extended>::denorm_min(), " 3.645199531882475E-4951 "},
+      {"largest Extended", Extended::largest(), " 1.189731495357232E+4932 "},
+      {"smallest normal Extended", Extended::smallest_normal(), " 3.362103143112094E-4932 "},
+      {"smallest Extended", Extended::smallest(), " 3.645199531882475E-4951 "},
       {"largest single", std::numeric_limits<Single>::max(), " 3.402823466385289E+038 "},
       {"smallest single", std::numeric_limits<Single>::denorm_min(), " 1.401298464324817E-045 "},
       {"a subnormal single", 3 * std::numeric_limits<Single>::denorm_min(), " 4.203895392974451E-045 "},
@@ -129,11 +129,11 @@ TEST(NumberFormat, HeaderExamplesHold) {
       {"0.1f", 0.1f, " .1000000014901161 "},
       {"Extended{1e16}", Extended{1e16}, " 1E+016 "},
       {"Extended{1e16} - 0.5", Extended{1e16} - 0.5, " 10000000000000000 "},
-      {"largest Extended", std::numeric_limits<Extended>::max(), " 1.189731495357232E+4932 "},
+      {"largest Extended", Extended::largest(), " 1.189731495357232E+4932 "},
   });
-  EXPECT_EQ(format_number(std::numeric_limits<Extended>::infinity()), "");
-  EXPECT_EQ(format_number(-std::numeric_limits<Extended>::infinity()), "");
-  EXPECT_EQ(format_number(std::numeric_limits<Extended>::quiet_NaN()), "");
+  EXPECT_EQ(format_number(Extended::infinity()), "");
+  EXPECT_EQ(format_number(-Extended::infinity()), "");
+  EXPECT_EQ(format_number(Extended::nan()), "");
 }
 
 TEST(PrintNumber, TextThatWouldCrossColumn80StartsOnTheNextRow) {
@@ -157,8 +157,8 @@ TEST(PrintNumber, TextEndingInColumn80LeavesTheCursorOnTheNextRow) {
 }
 
 TEST(PrintNumber, NonFiniteValueIsErrorSixAndWritesNothing) {
-  for (const Extended value : {std::numeric_limits<Extended>::infinity(), -std::numeric_limits<Extended>::infinity(),
-                               std::numeric_limits<Extended>::quiet_NaN()}) {
+  for (const Extended value : {Extended::infinity(), -Extended::infinity(),
+                               Extended::nan()}) {
     TextScreen screen;
     screen.locate(3, 10);
     const auto revision = screen.revision();

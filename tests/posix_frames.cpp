@@ -22,14 +22,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/error_report.h"
-#include "console/run_time_error.h"
 #include "console/terminal/framed_display.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/run_end.h"
 #include "tests/emulated_terminal.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -155,19 +153,14 @@ int main() {
   console::terminal::FramedDisplay display(output, renderer);
   std::vector<std::string> screens;
   SteppedKeys keys(std::move(steps), terminal, screens);
-  console::InstantPause pause;
+  console::testing::PauseRecorder pause;
   console::Console console(keys, display, pause);
-  // As the program's entry point does: the error report, then the last frame.
-  std::string end = "input ended";
-  try {
-    handicapper::run_program(console);
-    end = "normal";
-  } catch (const console::RunTimeError& error) {
-    console::write_error_report(console.screen, error);
-    end = "run-time error";
-  } catch (const console::InputEnded&) {
+  const char* end = "input ended";
+  switch (handicapper::run_to_end(console).way) {
+    case handicapper::RunEnd::Way::normal: end = "normal"; break;
+    case handicapper::RunEnd::Way::run_time_error: end = "run-time error"; break;
+    case handicapper::RunEnd::Way::input_ended: break;
   }
-  console.present();
   screens.push_back(screen_json(terminal));
 
   std::cout << "{\"end\":" << json_string(end) << ",\"unused_steps\":" << keys.unused_steps() << ",\"screens\":[";

@@ -68,10 +68,10 @@ TEST(TitleScreen, AsDrawn) {
 
 TEST(TitleScreen, WaitsForTheKeyOneRowHigherWithTheCursorOnRow24) {
   ScriptedConsole run;
-  run.answers.key(Keystroke::character('x'));
+  run.keys.key(Keystroke::character('x'));
   EXPECT_THROW(run_program(run.console), console::InputEnded);
-  ASSERT_GE(run.answers.waits.size(), 1u);
-  const TextScreen& waiting = run.answers.waits[0];
+  ASSERT_GE(run.keys.waits.size(), 1u);
+  const TextScreen& waiting = run.keys.waits[0];
   expect_title(waiting, 1, {"PRESS ANY KEY TO CONTINUE", 26, 7, 24});
   EXPECT_EQ(waiting.cursor_row(), 24);
   EXPECT_EQ(waiting.cursor_column(), 1);
@@ -86,15 +86,15 @@ TEST(TitleScreen, AnyOneKeyEndsTheWaitAndTheStartUpPauseShowsAnEmptyScreen) {
       Keystroke::special(console::KeyCode::f1)};
   for (const Keystroke key : keys) {
     ScriptedConsole run;
-    run.answers.key(key).line("");
+    run.keys.key(key).line("");
     EXPECT_THROW(run_program(run.console), console::InputEnded);
     ASSERT_EQ(run.pauses.counted, std::vector<long>{STARTUP_PAUSE_STEPS});
     const TextScreen& pause = run.pauses.screens[0];
     for (int row = 1; row <= console::SCREEN_ROWS; ++row) EXPECT_EQ(trimmed_row(pause, row), "") << row;
     EXPECT_EQ(pause.cursor_row(), 6);
     EXPECT_EQ(pause.cursor_column(), 1);
-    ASSERT_EQ(run.answers.waits.size(), 3u);
-    EXPECT_EQ(trimmed_row(run.answers.waits[1], 16), prompt_row(20, " HIT <ENTER> TO START ", 43, ""));
+    ASSERT_EQ(run.keys.waits.size(), 3u);
+    EXPECT_EQ(trimmed_row(run.keys.waits[1], 16), prompt_row(20, " HIT <ENTER> TO START ", 43, ""));
   }
 }
 
@@ -109,10 +109,10 @@ TEST(Introduction, LongTextsRunOnAcrossRowsWithoutWordWrapping) {
       "  THEN COMPARE THE WINNERS WITH 'VELM I.THE RESULTS ARE NORMALLY POSTED IN THE  "
       "FOLLOWING DAYS FORM.";
   ScriptedConsole run;
-  run.answers.key(Keystroke::character(' ')).line("ANYTHING AT ALL").line("ASCOT");
+  run.keys.key(Keystroke::character(' ')).line("ANYTHING AT ALL").line("ASCOT");
   EXPECT_THROW(run_program(run.console), console::InputEnded);
-  ASSERT_EQ(run.answers.waits.size(), 4u);
-  const TextScreen& intro = run.answers.waits[1];
+  ASSERT_EQ(run.keys.waits.size(), 4u);
+  const TextScreen& intro = run.keys.waits[1];
   const std::vector<std::string> expected = {
       "", placed(1, first.substr(0, 80)), first.substr(80), "", "", placed(1, second.substr(0, 80)),
       second.substr(80), "", "", placed(1, third.substr(0, 80)), third.substr(80), "",
@@ -126,21 +126,21 @@ TEST(Introduction, LongTextsRunOnAcrossRowsWithoutWordWrapping) {
   EXPECT_EQ(intro.cursor_row(), 16);
   EXPECT_EQ(intro.cursor_column(), 45);
   // What was typed at the introduction is dropped: the race header follows.
-  EXPECT_EQ(trimmed_row(run.answers.waits[2], 5), prompt_row(25, "NAME OF TRACK  ", 43, ""));
+  EXPECT_EQ(trimmed_row(run.keys.waits[2], 5), prompt_row(25, "NAME OF TRACK  ", 43, ""));
 }
 
 TEST(RaceHeader, PromptsAndAnswersStandInTheirZones) {
   ScriptedConsole run;
-  run.answers.key(Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
+  run.keys.key(Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
   EXPECT_THROW(run_program(run.console), console::InputEnded);
-  ASSERT_EQ(run.answers.waits.size(), 6u);
-  const TextScreen& first_horse = run.answers.waits[5];
+  ASSERT_EQ(run.keys.waits.size(), 6u);
+  const TextScreen& first_horse = run.keys.waits[5];
   EXPECT_EQ(testing::trimmed_rows(first_horse, 1, 8),
             (std::vector<std::string>{"", "", "", "", "", prompt_row(20, "NAME OF HORSE TO BE EVALUATED ", 57, ""), "", ""}))
       << "the race starts on a fresh screen with its spacer on row 5";
   EXPECT_EQ(first_horse.cursor_row(), 6);
   EXPECT_EQ(first_horse.cursor_column(), 59);
-  const TextScreen& header = run.answers.waits[4];
+  const TextScreen& header = run.keys.waits[4];
   EXPECT_EQ(testing::trimmed_rows(header, 1, 8),
             (std::vector<std::string>{"", "", "", "", prompt_row(25, "NAME OF TRACK  ", 43, "ASCOT"),
                                       prompt_row(25, "DATE (DD/MM)   ", 43, "12/06"),
@@ -151,12 +151,12 @@ TEST(RaceHeader, PromptsAndAnswersStandInTheirZones) {
 }
 
 // The answers of a race of one horse, up to its last ranking screen.
-void one_horse_race(testing::AnswerPerWait& answers) {
+void one_horse_race(testing::KeyScript& answers) {
   answers.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("N");
   answers.line("").line("").line("");
 }
 
-void through_race_header(testing::AnswerPerWait& answers) {
+void through_race_header(testing::KeyScript& answers) {
   answers.key(Keystroke::character('x')).line("").line("ASCOT").line("12/06").line("5");
 }
 
@@ -169,9 +169,9 @@ TEST(AnotherRace, OnlyExactlyNEndsTheProgram) {
                                    {"NO", false}, {"Y", false},  {"", false}};
   for (const Case& c : cases) {
     ScriptedConsole run;
-    through_race_header(run.answers);
-    one_horse_race(run.answers);
-    run.answers.line(c.typed);
+    through_race_header(run.keys);
+    one_horse_race(run.keys);
+    run.keys.line(c.typed);
     if (c.ends) {
       EXPECT_NO_THROW(run_program(run.console)) << '"' << c.typed << '"';
       const TextScreen& end = run.console.screen;
@@ -179,7 +179,7 @@ TEST(AnotherRace, OnlyExactlyNEndsTheProgram) {
       continue;
     }
     EXPECT_THROW(run_program(run.console), console::InputEnded) << '"' << c.typed << '"';
-    const TextScreen& next = run.answers.waits.back();
+    const TextScreen& next = run.keys.waits.back();
     const int row = next.cursor_row();
     EXPECT_EQ(trimmed_row(next, row), prompt_row(22, "WHICH RACE NEXT ", 43, "")) << '"' << c.typed << '"';
     EXPECT_EQ(next.cursor_column(), 45);
@@ -193,11 +193,11 @@ TEST(AnotherRace, OnlyExactlyNEndsTheProgram) {
 
 TEST(AnotherRace, TheNextRaceStartsOnAFreshScreenAtItsFirstHorse) {
   ScriptedConsole run;
-  through_race_header(run.answers);
-  one_horse_race(run.answers);
-  run.answers.line("Y").line("6");
+  through_race_header(run.keys);
+  one_horse_race(run.keys);
+  run.keys.line("Y").line("6");
   EXPECT_THROW(run_program(run.console), console::InputEnded);
-  const TextScreen& second = run.answers.waits.back();
+  const TextScreen& second = run.keys.waits.back();
   EXPECT_EQ(trimmed_row(second, 6), prompt_row(20, "NAME OF HORSE TO BE EVALUATED ", 57, ""));
   for (const int row : {1, 2, 3, 4, 5, 7}) EXPECT_EQ(trimmed_row(second, row), "") << row;
   EXPECT_EQ(second.cursor_row(), 6);

@@ -80,10 +80,10 @@ struct Rankings {
       horses.finish_factor[i] = field[i].finish_factor;
     }
     horses.last_horse = static_cast<int>(field.size()) - 1;
-    run.answers.line("").line("NOT LOOKED AT").line("");
+    run.keys.line("").line("NOT LOOKED AT").line("");
     show_rankings(run.console, header, horses, winnings);
   }
-  const TextScreen& screen(int n) const { return run.answers.waits.at(static_cast<std::size_t>(n - 1)); }
+  const TextScreen& screen(int n) const { return run.keys.waits.at(static_cast<std::size_t>(n - 1)); }
 
   ScriptedConsole run;
   RaceHeader header;
@@ -98,7 +98,7 @@ TEST(RankingScreens, RankingsAreSavedBeforeTheFirstScreen) {
   EXPECT_EQ(order(r.horses.composite_order), (std::vector<float>{2, 1, 0, 3}));
   EXPECT_EQ(r.horses.composite_score[1], 3023.2654f);
   EXPECT_EQ(r.horses.composite_score[2], 3333.3333f);
-  EXPECT_EQ(r.run.answers.answers_left(), 0u);
+  EXPECT_EQ(r.run.keys.answers_left(), 0u);
 }
 
 TEST(RankingScreens, CompositeTooLargeToStoreStopsBeforeAnyScreen) {
@@ -111,7 +111,7 @@ TEST(RankingScreens, CompositeTooLargeToStoreStopsBeforeAnyScreen) {
   expect_run_time_error(console::ErrorNumber::overflow, error_location::COMPOSITE_SCORE_STORE,
                         [&] { show_rankings(run.console, {"ASCOT", "12/06", 5}, horses, 1000); });
   EXPECT_EQ(trimmed_row(run.console.screen, 1), "ENTRY STILL SHOWN");
-  EXPECT_TRUE(run.answers.waits.empty());
+  EXPECT_TRUE(run.keys.waits.empty());
 }
 
 // From column 57 no print zone is left on the row, so the date starts the next

@@ -17,8 +17,7 @@
 #include "console/text_screen.h"
 #include "handicapper/program_flow.h"
 #include "tests/emulated_terminal.h"
-#include "tests/support/keys_typed_ahead.h"
-#include "tests/support/key_per_wait.h"
+#include "tests/support/scripted_console.h"
 
 namespace console::terminal {
 namespace {
@@ -410,7 +409,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererSequence, ::testing::ValuesIn(TERMIN
 
 // --- the program's own screens ---------------------------------------------
 
-using console::testing::KeyPerWait;
+using console::testing::KeyScript;
+using console::testing::PauseRecorder;
+using console::testing::TypedAhead;
 
 // Every frame of a run goes to the emulator and is checked there.
 class CheckedDisplay : public Display {
@@ -432,7 +433,7 @@ class CheckedDisplay : public Display {
 };
 
 TEST_P(RendererSequence, EveryFrameOfARunOfTheProgramShowsTheGrid) {
-  KeyPerWait typist;
+  KeyScript typist(TypedAhead::nothing);
   typist.line("x").line("ASCOT").line("12/06").line("5");
   typist.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("Y");
   typist.line("RED RUM").line("0");  // turned away, and the next name is asked at once
@@ -440,7 +441,7 @@ TEST_P(RendererSequence, EveryFrameOfARunOfTheProgramShowsTheGrid) {
   typist.line("SEA BISCUIT").line("7").line("8800").line("2,2,2").line("N");
   typist.line("").line("").line("").line("N");
   CheckedDisplay display(GetParam());
-  InstantPause pause;
+  PauseRecorder pause;
   Console console(typist, display, pause);
   try {
     handicapper::run_program(console);

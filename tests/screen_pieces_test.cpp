@@ -8,7 +8,7 @@
 #include "console/text_screen.h"
 #include "handicapper/screen_pieces.h"
 #include "tests/handicapper_screens.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace handicapper {
 namespace {
@@ -44,11 +44,11 @@ TEST(PressAnyKey, AnyOneKeyEndsTheWaitOnRow24AndLeavesACleanScreen) {
     ScriptedConsole run;
     run.console.screen.cls();
     run.console.screen.print_text("ABOVE");
-    run.answers.key(key).line("NEXT");
+    run.keys.key(key).line("NEXT");
     press_any_key(run.console);
 
-    ASSERT_EQ(run.answers.waits.size(), 1u);
-    const TextScreen& waiting = run.answers.waits[0];
+    ASSERT_EQ(run.keys.waits.size(), 1u);
+    const TextScreen& waiting = run.keys.waits[0];
     // The new line after the text scrolls, so the text waits on row 23.
     EXPECT_EQ(trimmed_row(waiting, 23), placed(26, "PRESS ANY KEY TO CONTINUE"));
     EXPECT_EQ(trimmed_row(waiting, 24), "");
@@ -59,7 +59,7 @@ TEST(PressAnyKey, AnyOneKeyEndsTheWaitOnRow24AndLeavesACleanScreen) {
     for (int row = 1; row <= console::SCREEN_ROWS; ++row) EXPECT_EQ(trimmed_row(after, row), "") << "row " << row;
     EXPECT_EQ(after.cursor_row(), 5);
     EXPECT_EQ(after.cursor_column(), 1);
-    EXPECT_EQ(run.answers.answers_left(), 1u) << "one keystroke is taken, no more";
+    EXPECT_EQ(run.keys.answers_left(), 1u) << "one keystroke is taken, no more";
   }
 }
 
@@ -69,7 +69,7 @@ TEST(BusyPause, ShowsTheScreenCountsTheStepsAndLeavesTypedKeysQueued) {
   t.screen().print_text("BUSY");
   busy_pause(t.console, 1234);
   EXPECT_EQ(t.display.presented, 1);
-  EXPECT_EQ(t.pause.counted, std::vector<long>{1234});
+  EXPECT_EQ(t.pauses.counted, std::vector<long>{1234});
   EXPECT_EQ(t.keys.remaining(), 2u);
   EXPECT_EQ(trimmed_row(t.screen(), 4), placed(10, "BUSY"));
 }

@@ -304,6 +304,13 @@ class ProgramOnTerminal {
   bool exited_ = false;
 };
 
+// How a wait status says the program ended: exiting with `code`, or ended
+// by `signal_number`.
+bool exited(int wait_status, int code) { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == code; }
+bool killed_by(int wait_status, int signal_number) {
+  return WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == signal_number;
+}
+
 // The title screen as it waits for its key, one row higher than drawn.
 bool title_waits(const ProgramOnTerminal& program) {
   return program.shows(2, 25, " A  HORSE RACING PROGRAM") && program.shows(23, 26, "PRESS ANY KEY TO CONTINUE");
@@ -338,7 +345,7 @@ TEST(ProgramOnTerminal, WaitsInRawModeAndGivesTheTerminalBackAtTheEnd) {
   program.type(ONE_RACE);
   const auto status = program.wait_status();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(exited(*status, 0)) << "wait status " << *status;
   EXPECT_TRUE(same_settings(program.settings(), program.original));
   // The screen keeps the last question, and the cursor shows again where the
   // output stopped: at the start of the row below the answer.
@@ -358,46 +365,39 @@ TEST(ProgramOnTerminal, OutsideAUtf8LocaleTheRulesAreTheDecLine) {
   EXPECT_EQ(program.terminal.cell(9, 65).character, U'\u2500');
 }
 
-TEST(ProgramOnTerminal, ARunTimeErrorLeavesItsReportOnTheScreen) {
-  ProgramOnTerminal program;
-  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
-  program.type("x\rAQUEDUCT\r12/06\r1E39\r");  // a race number too large to hold
-  const auto status = program.wait_status();
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
-  EXPECT_TRUE(program.shows_anywhere("Error 6  at pgm-ctr: "));
-  EXPECT_TRUE(program.terminal.cursor_visible());
-  EXPECT_TRUE(same_settings(program.settings(), program.original));
-}
-
 // Wherever the output stopped inside a line, the terminal is given back with
 // the cursor at the start of the next one, so that the shell's prompt gets a
-// line of its own.
+// line of its own: after a run-time error (its report the last line), the end
+// of the input, or a key that ends the program by a signal.
 TEST(ProgramOnTerminal, AnExitInsideALineLeavesTheCursorAtTheStartOfTheNext) {
-  enum class Then { nothing, close_the_input, type_ctrl_backslash };
   struct Case {
     const char* what;
     std::string_view keys;
-    Then then;
-    std::string_view last_line;  // the line the output stopped in
+    bool close_the_input;
+    std::string_view key_at_the_prompt;  // typed once the last line shows
+    std::string_view last_line;          // the line the output stopped in
     bool (*ended_as_expected)(int wait_status);
   };
   const Case cases[] = {
-      {"a run-time error", "x\rAQUEDUCT\r12/06\r1E39\r", Then::nothing, "Error 6  at pgm-ctr: ",
-       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }},
-      {"the input ending mid-line", "x\rAQ", Then::close_the_input, "NAME OF TRACK     ? AQ",
-       [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 2; }},
-      {"Ctrl+\\ at a prompt", "x\rAQ", Then::type_ctrl_backslash, "NAME OF TRACK     ? AQ",
-       [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGQUIT; }},
+      {"a run-time error", "x\rAQUEDUCT\r12/06\r1E39\r", false, "", "Error 6  at pgm-ctr: ",
+       [](int s) { return exited(s, 1); }},
+      {"the input ending mid-line", "x\rAQ", true, "", "NAME OF TRACK     ? AQ", [](int s) { return exited(s, 2); }},
+      // The key before the end was taken: the introduction stands.
+      {"the input ending after the title's key", "x", true, "", "HIT <ENTER> TO START",
+       [](int s) { return exited(s, 2); }},
+      {"Ctrl+\\ at a prompt", "x\rAQ", false, "\x1c", "NAME OF TRACK     ? AQ",
+       [](int s) { return killed_by(s, SIGQUIT); }},
+      {"Ctrl+C at a prompt", "x\rAQ", false, "\x03", "NAME OF TRACK     ? AQ",
+       [](int s) { return killed_by(s, SIGINT); }},
   };
   for (const Case& c : cases) {
-    ProgramOnTerminal program({.input_from_pipe = c.then == Then::close_the_input});
+    ProgramOnTerminal program({.input_from_pipe = c.close_the_input});
     ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << c.what;
     program.type(c.keys);
-    if (c.then == Then::close_the_input) program.close_input();
-    if (c.then == Then::type_ctrl_backslash) {
+    if (c.close_the_input) program.close_input();
+    if (!c.key_at_the_prompt.empty()) {
       ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere(c.last_line); })) << c.what;
-      program.type("\x1c");
+      program.type(c.key_at_the_prompt);
     }
     const auto status = program.wait_status();
     ASSERT_TRUE(status.has_value()) << c.what << ": the program did not end";
@@ -413,31 +413,29 @@ TEST(ProgramOnTerminal, AnExitInsideALineLeavesTheCursorAtTheStartOfTheNext) {
 
 // Refused before the terminal is touched: one line on standard error, the
 // status of a terminal failure, nothing on the screen.
-TEST(ProgramOnTerminal, AClosedStandardDescriptorIsRefusedAtOnce) {
+TEST(ProgramOnTerminal, WhatCannotServeIsRefusedAtOnce) {
   struct Case {
-    int closed;
+    const char* what;
+    Launch launch;
     std::string_view message;  // none when standard error itself is closed
   };
-  for (const Case c : {Case{0, "handicap: standard input is closed\n"},
-                       Case{1, "handicap: standard output is closed\n"}, Case{2, ""}}) {
-    ProgramOnTerminal program({.errors_to_pipe = c.closed != 2, .closed_descriptor = c.closed});
+  const Case cases[] = {
+      {"standard input closed", {.errors_to_pipe = true, .closed_descriptor = 0}, "handicap: standard input is closed\n"},
+      {"standard output closed", {.errors_to_pipe = true, .closed_descriptor = 1},
+       "handicap: standard output is closed\n"},
+      {"standard error closed", {.closed_descriptor = 2}, ""},
+      {"TERM=dumb", {.errors_to_pipe = true, .term = "dumb"},
+       "handicap: TERM=dumb: the terminal lacks cursor addressing, which the program needs\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramOnTerminal program(c.launch);
     const auto status = program.wait_status();
-    ASSERT_TRUE(status.has_value()) << "descriptor " << c.closed << " closed: the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << c.closed << ": wait status " << *status;
-    EXPECT_EQ(program.errors(), c.message) << c.closed;
-    EXPECT_EQ(program.output_bytes(), 0u) << c.closed;
-    EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.closed;
+    ASSERT_TRUE(status.has_value()) << c.what << ": the program did not end";
+    EXPECT_TRUE(exited(*status, 3)) << c.what << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), c.message) << c.what;
+    EXPECT_EQ(program.output_bytes(), 0u) << c.what;
+    EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.what;
   }
-}
-
-TEST(ProgramOnTerminal, ATerminalThatCannotPlaceTheCursorIsRefused) {
-  ProgramOnTerminal program({.errors_to_pipe = true, .term = "dumb"});
-  const auto status = program.wait_status();
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << "wait status " << *status;
-  EXPECT_EQ(program.errors(), "handicap: TERM=dumb: the terminal lacks cursor addressing, which the program needs\n");
-  EXPECT_EQ(program.output_bytes(), 0u);
-  EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 
 TEST(ProgramOnTerminal, TypedKeysAreEditedOnTheLine) {
@@ -465,7 +463,7 @@ TEST(ProgramOnTerminal, AKeyCutByAReadStaysOneKeyAcrossAPause) {
   program.close_input();
   const auto status = program.wait_status();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+  EXPECT_TRUE(exited(*status, 2)) << "wait status " << *status;
   EXPECT_TRUE(program.shows_anywhere("AT        TRACK ON      D ")) << program.screen_text();
 }
 
@@ -477,7 +475,7 @@ TEST(ProgramOnTerminal, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
     kill(program.pid, signal_number);
     const auto status = program.wait_status();
     ASSERT_TRUE(status.has_value()) << strsignal(signal_number) << ": the program did not end";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
+    EXPECT_TRUE(killed_by(*status, signal_number))
         << strsignal(signal_number) << ": wait status " << *status;
     EXPECT_TRUE(same_settings(program.settings(), program.original)) << strsignal(signal_number);
     // The screen keeps its content; the cursor shows where the title left it.
@@ -486,30 +484,6 @@ TEST(ProgramOnTerminal, EndingSignalsGiveTheTerminalBackAndEndByTheSignal) {
     EXPECT_EQ(program.terminal.cursor_row(), 24) << strsignal(signal_number);
     EXPECT_EQ(program.terminal.cursor_column(), 1) << strsignal(signal_number);
   }
-}
-
-TEST(ProgramOnTerminal, CtrlCEndsTheProgram) {
-  ProgramOnTerminal program;
-  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
-  program.type("\x03");
-  const auto status = program.wait_status();
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "wait status " << *status;
-  EXPECT_TRUE(same_settings(program.settings(), program.original));
-}
-
-TEST(ProgramOnTerminal, TheEndOfTheInputEndsTheProgramWithAFailureStatus) {
-  ProgramOnTerminal program({.input_from_pipe = true});
-  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
-  program.type("x");
-  program.close_input();
-  const auto status = program.wait_status();
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
-  // The key before the end was taken: the introduction stands on the screen.
-  EXPECT_TRUE(program.shows_anywhere("HIT <ENTER> TO START"));
-  EXPECT_TRUE(program.terminal.cursor_visible());
-  EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 
 TEST(ProgramOnTerminal, AHangUpEndsTheProgram) {
@@ -521,9 +495,9 @@ TEST(ProgramOnTerminal, AHangUpEndsTheProgram) {
     ASSERT_TRUE(status.has_value()) << "the program did not end, SIGHUP ignored: " << ignored;
     if (ignored) {
       // Under nohup the read fails instead: the end of the input.
-      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+      EXPECT_TRUE(exited(*status, 2)) << "wait status " << *status;
     } else {
-      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "wait status " << *status;
+      EXPECT_TRUE(killed_by(*status, SIGHUP)) << "wait status " << *status;
     }
   }
 }
@@ -547,7 +521,7 @@ TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhereverItLands) {
     program.hang_up();
     const auto status = program.wait_status();
     ASSERT_TRUE(status.has_value()) << where << ": the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << where << ": wait status " << *status;
+    EXPECT_TRUE(exited(*status, 2)) << where << ": wait status " << *status;
     EXPECT_EQ(program.errors(), "") << where;
   }
 }
@@ -638,7 +612,7 @@ TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
   program.type("\x1c");
   const auto status = program.wait_status();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGQUIT) << "wait status " << *status;
+  EXPECT_TRUE(killed_by(*status, SIGQUIT)) << "wait status " << *status;
   EXPECT_TRUE(same_settings(program.settings(), program.original));
   EXPECT_EQ(program.terminal.cursor_row(), 3);
   EXPECT_EQ(program.terminal.cursor_column(), 1);
@@ -670,7 +644,7 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASigna
     }
     const auto status = program.wait_status();
     ASSERT_TRUE(status.has_value()) << c.what << ": the program did not end";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number) << c.what << ": wait status " << *status;
+    EXPECT_TRUE(killed_by(*status, c.signal_number)) << c.what << ": wait status " << *status;
     // No message of the program's own (an emulator may tell of the signal).
     EXPECT_EQ(program.errors().find("handicap:"), std::string::npos) << c.what;
     program.show_terminal_output();

@@ -27,7 +27,7 @@ constexpr std::size_t SECOND_RACE_REVIEW = FIRST_REVIEW + 3 + 2 + 2 * 5;
 
 struct WorkedExample : ::testing::Test {
   WorkedExample() {
-    auto& a = run.answers;
+    auto& a = run.keys;
     a.key(console::Keystroke::character(' ')).line("").line("NEWMARKET").line("12/06").line("5");
     a.line("MISTY DAWN").line("4").line("2000").line("1,1,0").line("Y");
     a.line("IRON DUKE").line("7").line("12345").line("3,1,1").line("Y");
@@ -41,31 +41,17 @@ struct WorkedExample : ::testing::Test {
     a.line("N");
     run_program(run.console);
   }
-  const TextScreen& wait(std::size_t n) const { return run.answers.waits.at(n); }
+  const TextScreen& wait(std::size_t n) const { return run.keys.waits.at(n); }
 
   testing::ScriptedConsole run;
 };
 
 TEST_F(WorkedExample, ScreensMatchTheKeptScreens) {
-  ASSERT_EQ(run.answers.answers_left(), 0u);
+  ASSERT_EQ(run.keys.answers_left(), 0u);
   expect_screen(wait(FIRST_REVIEW), "worked_example_dollars.txt");
   expect_screen(wait(FIRST_REVIEW + 1), "worked_example_finish.txt");
   expect_screen(wait(FIRST_REVIEW + 2), "worked_example_composite.txt");
   expect_screen(wait(FIRST_REVIEW + 3), "worked_example_pick.txt");
-}
-
-TEST_F(WorkedExample, ValueColumnsOfTheFirstScreen) {
-  const TextScreen& s = wait(FIRST_REVIEW);
-  EXPECT_EQ(s.cell(8, 19).code, '1');
-  EXPECT_EQ(testing::text_at(s, 8, 27, 9), "IRON DUKE");
-  EXPECT_EQ(s.cell(8, 42).code, '$');
-  EXPECT_EQ(testing::text_at(s, 8, 43, 9), " 1763.57 ");
-  EXPECT_EQ(testing::text_at(s, 6, 18, 18), "RANKING BASED ON $");
-  EXPECT_EQ(testing::text_at(s, 6, 36, 6), " 1000 ");
-  EXPECT_EQ(testing::text_at(s, 6, 42, 9), " WINNINGS");
-  EXPECT_EQ(testing::text_at(s, 5, 29, 3), " 5 ");
-  EXPECT_EQ(testing::text_at(s, 5, 43, 9), "NEWMARKET");
-  EXPECT_EQ(testing::text_at(s, 5, 57, 5), "12/06");
 }
 
 TEST_F(WorkedExample, SecondRaceShowsOnlyItsOwnHorsesAtTheSameMeeting) {

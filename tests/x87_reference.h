@@ -42,8 +42,8 @@ inline Extended to_extended(long double value) {
   const bool negative = (sign_and_exponent & 0x8000) != 0;
   const int biased = sign_and_exponent & ALL_ONES;
   if (biased == ALL_ONES) {
-    if ((significand << 1) != 0) return std::numeric_limits<Extended>::quiet_NaN();
-    return negative ? -std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::infinity();
+    if ((significand << 1) != 0) return Extended::nan();
+    return negative ? -Extended::infinity() : Extended::infinity();
   }
   if (significand == 0) return negative ? -Extended{} : Extended{};
   return Extended::from_parts(negative, significand, (biased == 0 ? 1 : biased) - BIAS_TO_SIGNIFICAND_SCALE);

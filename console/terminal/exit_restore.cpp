@@ -35,12 +35,8 @@ constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
 using SignalFlag = std::atomic<int>;
 static_assert(SignalFlag::is_always_lock_free);
 
-struct HandlerState {
-  volatile std::sig_atomic_t active = 0;    // an ExitRestore exists
-  volatile std::sig_atomic_t restored = 0;  // the final restore has run
-  SignalFlag resumed{0};  // set by the handlers, taken by the program
-  SignalFlag resized{0};
-  SignalFlag cursor_mid_line{0};  // set by the program after every frame
+// The plain fields, apart so that one assignment puts them all back.
+struct HandlerTargets {
   int output_fd = -1;
   int terminal_fd = -1;  // the keyboard's terminal, when the output is not it
   int wake_fd = -1;
@@ -49,22 +45,23 @@ struct HandlerState {
   int settings_fd = -1;  // -1 while no settings were changed
   termios settings{};
   std::terminate_handler previous_terminate = nullptr;
+};
+
+struct HandlerState : HandlerTargets {
+  volatile std::sig_atomic_t active = 0;    // an ExitRestore exists
+  volatile std::sig_atomic_t restored = 0;  // the final restore has run
+  SignalFlag resumed{0};  // set by the handlers, taken by the program
+  SignalFlag resized{0};
+  SignalFlag cursor_mid_line{0};  // set by the program after every frame
 
   // Back to how it starts (the atomics make the state uncopyable).
   void clear() {
+    static_cast<HandlerTargets&>(*this) = HandlerTargets{};
     active = 0;
     restored = 0;
     resumed = 0;
     resized = 0;
     cursor_mid_line = 0;
-    output_fd = -1;
-    terminal_fd = -1;
-    wake_fd = -1;
-    end_bytes = nullptr;
-    end_size = 0;
-    settings_fd = -1;
-    settings = termios{};
-    previous_terminate = nullptr;
   }
 };
 HandlerState handler_state;

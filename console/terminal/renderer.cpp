@@ -47,9 +47,10 @@
 //                             right cell, which can then never scroll the
 //                             terminal even if something turned autowrap on.
 //           CSI ? 7 h         autowrap on (at the session's end)
-//   DECTCEM CSI ? 25 l        hide the cursor (at the start of the frame, and
-//                             for the notice)
-//           CSI ? 25 h        show the cursor (at the end of the frame)
+//   DECTCEM CSI ? 25 l        hide the cursor (at the start of a frame whose
+//                             grid hides it, and for the notice)
+//           CSI ? 25 h        show the cursor (at the end of a frame whose
+//                             grid shows it)
 //   SCS     ESC ( 0           DEC special graphics into G0: "q" is a horizontal
 //                             line. Only with LineDrawing::dec_graphics, around
 //                             each run of code 205.
@@ -417,8 +418,11 @@ std::string Renderer::frame(const TextScreen& screen) {
   }
   shown_scroll_count_ = screen.scroll_count();
 
-  // Hide before drawing, so the cursor does not run across the cells being
-  // drawn; show only once it stands where it belongs.
+  // A cursor the grid hides goes before the drawing, so that it does not run
+  // across the cells being drawn. One the grid shows stays up while they are
+  // drawn: hiding and showing it around every frame would cost an echoed key
+  // twelve bytes more than the key itself. It is shown only once it stands
+  // where it belongs.
   if (!screen.cursor_visible() && terminal_.cursor_visible != false) {
     out += CURSOR_HIDE;
     terminal_.cursor_visible = false;

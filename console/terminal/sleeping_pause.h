@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "console/display.h"
+#include "console/pause.h"
 
 namespace console::terminal {
 

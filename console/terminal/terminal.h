@@ -1,6 +1,6 @@
 // Terminal: the program's terminal for the length of a run, from whichever
 // back end the build chose (POSIX terminal, Windows console or web page). The entry
-// point sees only this, so that it holds the same exit status logic for both.
+// point sees only this, so that one exit status logic serves every back end.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "console/display.h"
 #include "console/keyboard.h"
+#include "console/pause.h"
 
 namespace console::terminal {
 

@@ -44,8 +44,6 @@ class TerminalSession : public TerminalOutput {
   // going on after short writes and interruptions. Throws InputEnded after a
   // hang-up, std::system_error when the output is otherwise gone.
   void write(std::string_view bytes) override;
-  // Where the cursor stands after the last write: past the start of its line
-  // or not. The terminal is given back at the start of a line either way.
   void set_cursor_mid_line(bool mid_line) override { exit_->set_cursor_mid_line(mid_line); }
 
   // The size of the output terminal, or of the input terminal when the output

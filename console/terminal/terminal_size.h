@@ -1,5 +1,5 @@
 // TerminalSize: the size of a terminal or console window in character cells,
-// as both back ends tell it. No system header, so that each can include it.
+// as every back end tells it. No system header, so that each can include it.
 #pragma once
 
 namespace console::terminal {

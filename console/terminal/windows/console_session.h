@@ -31,8 +31,9 @@ enum class InputKind {
 class ConsoleSession : public TerminalOutput {
  public:
   // `start_bytes` go out now, `end_bytes` at every exit. Throws
-  // std::system_error when a standard handle is missing, and
-  // std::runtime_error for a console too old for control sequences.
+  // std::runtime_error when a standard handle is missing or the console is
+  // too old for control sequences, and std::system_error when the console
+  // refuses a mode or the output code page.
   ConsoleSession(std::string start_bytes, std::string end_bytes);
   ~ConsoleSession() override;
   ConsoleSession(const ConsoleSession&) = delete;
@@ -41,11 +42,10 @@ class ConsoleSession : public TerminalOutput {
   // Gives the console back now (the destructor does it too; once is enough).
   void end();
 
-  // Writes all of `bytes` in one WriteFile. Throws std::system_error when
-  // the output is gone.
+  // Writes all of `bytes`: a console takes them in one WriteFile, a file or a
+  // pipe in as many as it needs. Throws std::system_error when the output is
+  // gone.
   void write(std::string_view bytes) override;
-  // Where the cursor stands after the last write: past the start of its line
-  // or not. The console is given back at the start of a line either way.
   void set_cursor_mid_line(bool mid_line) override { exit_->set_cursor_mid_line(mid_line); }
 
   // The size of the console's window, or of the console the keys come from
