@@ -454,6 +454,36 @@ TEST(ProgramOnTerminal, TypedKeysAreEditedOnTheLine) {
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
 }
 
+// An Esc typed ahead erases the answer and keeps the keys after it, however
+// they came: typed while the program was stopped and read at once, or a
+// person's 100 ms apart during the pause after a horse is turned away. Each
+// at the name of the horse after one.
+TEST(ProgramOnTerminal, AnEscTypedAheadKeepsTheKeysAfterIt) {
+  for (const bool in_one_read : {true, false}) {
+    const char* how = in_one_read ? "in one read" : "100 ms apart";
+    ProgramOnTerminal program;
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << how;
+    program.type("x\rAQUEDUCT\r12/06\r3\rNONE\r");
+    for (const std::string name : {"PHAR LAP", "ARKLE", "BLUE", "OLD ROWLEY"}) {
+      if (in_one_read) {
+        kill(program.pid, SIGSTOP);
+        const auto stopped = program.wait_status(WUNTRACED);
+        ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << how;
+        program.type("0\rJUNK\x1b" + name + "\r");
+        kill(program.pid, SIGCONT);
+      } else {
+        program.type("0\rJUNK");
+        poll(nullptr, 0, 30);  // the little output meanwhile waits in the terminal
+        program.type("\x1b");
+        poll(nullptr, 0, 100);
+        program.type(name + "\r");
+      }
+      EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("EVALUATED        ? " + name + " "); }))
+          << how << ": " << name << "\n" << program.screen_text();
+    }
+  }
+}
+
 // A session typed ahead through a pipe, longer than one read: the first read
 // ends inside Left's bytes, and the start-up pause lies between it and the
 // next. Left must still erase the X, and "D" be the date.

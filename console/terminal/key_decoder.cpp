@@ -105,10 +105,11 @@ constexpr int PASTE_END = 201;
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, KeyTime now) {
+void KeyDecoder::feed(std::string_view bytes, KeyTime now, Arrival arrival) {
   // The gap since the last read is no silence of itself: the program may not
   // have been reading, and these bytes may have waited all through it. Only
   // expire() says that the input was looked at and found empty.
+  byte_waited_ = arrival == Arrival::waited;
   for (const char c : bytes) {
     add(static_cast<std::uint8_t>(c));
     last_byte_ = now;
@@ -153,6 +154,7 @@ void KeyDecoder::in_ground(std::uint8_t byte) {
   after_cr_ = false;
   if (byte == ESC) {
     state_ = State::escape;
+    sequence_waited_ = byte_waited_;
   } else if (byte == '\r') {
     deliver(Keystroke::character(KEY_ENTER));
     after_cr_ = true;
@@ -169,6 +171,7 @@ void KeyDecoder::in_ground(std::uint8_t byte) {
 }
 
 void KeyDecoder::in_escape(std::uint8_t byte) {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
   parameter_count_ = 0;
   intermediate_count_ = 0;
   overlong_ = false;
@@ -188,6 +191,11 @@ void KeyDecoder::in_escape(std::uint8_t byte) {
   } else if (byte == '\\') {
     // ST where no string began: no key.
     to_ground();
+  } else if (sequence_waited_) {
+    // Typed ahead: the Esc, then the key that followed it.
+    deliver(Keystroke::character(KEY_ESC));
+    to_ground();
+    add(byte);
   } else if (byte >= 0x80) {
     alt_ = true;
     start_utf8(byte);
@@ -291,6 +299,7 @@ void KeyDecoder::in_linux_function(std::uint8_t byte) {
 }
 
 void KeyDecoder::in_ss3(std::uint8_t byte) {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
   if (is_parameter(byte)) {
     // Some terminals put the modifier here: ESC O 5 D.
     if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
@@ -298,6 +307,9 @@ void KeyDecoder::in_ss3(std::uint8_t byte) {
     end_ss3(byte);
   } else if (cancels(byte)) {
     to_ground();
+  } else if (sequence_waited_) {
+    retype_after_escape('O');
+    add(byte);
   } else {
     cut_short(byte);
   }
@@ -315,10 +327,23 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte) {
     deliver(Keystroke::character('='));
   } else if (final_byte >= 'j' && final_byte <= 'y') {
     deliver(Keystroke::character(static_cast<std::uint8_t>(KEYPAD[final_byte - 'j'])));
+  } else if (sequence_waited_) {
+    // No key sends it: "OLD ROWLEY" typed after an Esc.
+    retype_after_escape('O');
+    add(final_byte);
+    return;
   } else {
     deliver_special(KeyCode::other);
   }
   to_ground();
+}
+
+void KeyDecoder::retype_after_escape(std::uint8_t opener) {
+  const std::string typed(parameters_, parameter_count_);
+  deliver(Keystroke::character(KEY_ESC));
+  to_ground();
+  add(opener);
+  for (const char c : typed) add(static_cast<std::uint8_t>(c));
 }
 
 void KeyDecoder::start_utf8(std::uint8_t lead) {
@@ -429,9 +454,15 @@ void KeyDecoder::flush() {
       deliver(Keystroke::character(KEY_ESC));
       deliver(Keystroke::character(KEY_ESC));
       break;
+    case State::ss3:
+      if (sequence_waited_) {
+        retype_after_escape('O');
+        return;
+      }
+      deliver_special(KeyCode::other);
+      break;
     case State::csi:
     case State::linux_function:
-    case State::ss3:
     case State::utf8:
     case State::mouse: deliver_special(KeyCode::other); break;
     case State::control_string:

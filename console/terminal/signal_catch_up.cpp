@@ -8,12 +8,13 @@ void SignalCatchUp::present(const TextScreen& screen) {
   display_.present(screen);
 }
 
-void SignalCatchUp::refresh() {
-  catch_up();
+bool SignalCatchUp::refresh() {
+  const bool resumed = catch_up();
   display_.draw_again();
+  return resumed;
 }
 
-void SignalCatchUp::catch_up() {
+bool SignalCatchUp::catch_up() {
   // No system call unless a signal came.
   const auto events = session_.take_events();
   if (events.resumed) {
@@ -21,6 +22,7 @@ void SignalCatchUp::catch_up() {
   } else if (events.resized) {
     display_.resized();
   }
+  return events.resumed;
 }
 
 }  // namespace console::terminal

@@ -19,11 +19,12 @@ class SignalCatchUp : public Display {
   void present(const TextScreen& screen) override;
 
   // Catches up while the program waits for a key, drawing the last screen
-  // presented again where anything changed.
-  void refresh();
+  // presented again where anything changed. Tells whether the program had
+  // been stopped.
+  bool refresh();
 
  private:
-  void catch_up();
+  bool catch_up();
 
   TerminalSession& session_;
   FramedDisplay& display_;

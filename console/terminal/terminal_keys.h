@@ -13,13 +13,16 @@
 //
 // The Esc timeout counts only silence that was seen: a sequence is given up
 // when a look at the input, made after its deadline, finds nothing more.
+// What a look finds after the program has not looked for a while (a pause, a
+// long frame, a stop) waited unread, and the decoder is told so.
 #pragma once
 
 #include <optional>
 
 #include "console/keyboard.h"
-#include "console/terminal/key_decoder.h"
 #include "console/terminal/framed_display.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/key_wait.h"
 #include "console/terminal/signal_catch_up.h"
 #include "console/terminal/terminal_session.h"
 
@@ -38,15 +41,17 @@ class TerminalKeys : public KeystrokeSource {
 
  private:
   // One read of whatever the input holds, decoded unless it was typed blind.
-  void read_input(bool blind);
-  // Looks at the input without waiting: whether a read would find something.
-  // If it holds nothing, the decoder is told that it was silent until now.
-  bool input_ready();
+  void read_input(bool blind, Arrival arrival);
+  // Looks at the input without waiting, at `now`: whether a read would find
+  // something. If it holds nothing, the decoder is told that it was silent
+  // until now.
+  bool input_ready(KeyTime now);
 
   TerminalSession& session_;
   SignalCatchUp& catch_up_;
   const FramedDisplay& display_;
   KeyDecoder decoder_;
+  InputWatch watch_;
   bool ended_ = false;
 };
 
