@@ -64,6 +64,13 @@ Keystroke TerminalKeys::wait() {
     bool blind = display_.notice_shown();
     if (fds[1].revents != 0) {
       session_.drain_wake_fd();
+      // What waits while the notice stands was typed blind: taken before the
+      // frame that may end it, so that a key typed once the grid shows again
+      // is never taken with them. What comes meanwhile is read below.
+      if (blind && fds[0].revents != 0) {
+        read_input(true, Arrival::waited);
+        fds[0].revents = 0;
+      }
       // While the program was stopped nobody looked at the input.
       if (catch_up_.refresh()) watch_.lost_sight();
       blind = blind || display_.notice_shown();
@@ -78,11 +85,18 @@ Keystroke TerminalKeys::wait() {
 }
 
 void TerminalKeys::read_input(bool blind, Arrival arrival) {
+  // Typed blind, all of it goes, however many reads it takes.
+  while (read_once(blind, arrival) && blind && input_ready(KeyClock::now())) {
+  }
+}
+
+bool TerminalKeys::read_once(bool blind, Arrival arrival) {
   char bytes[4096];
   const ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
   const KeyTime now = KeyClock::now();
   // A read that took less than it could took all the input held.
-  if (n > 0 && static_cast<std::size_t>(n) < sizeof bytes) watch_.seen_empty(now);
+  const bool all_taken = n < static_cast<ssize_t>(sizeof bytes);
+  if (n > 0 && all_taken) watch_.seen_empty(now);
   if (n > 0 && blind) {
     decoder_ = KeyDecoder{};
   } else if (n > 0) {
@@ -93,6 +107,7 @@ void TerminalKeys::read_input(bool blind, Arrival arrival) {
     ended_ = true;
     decoder_.finish();
   }
+  return !all_taken;
 }
 
 }  // namespace console::terminal

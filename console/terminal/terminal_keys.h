@@ -7,7 +7,8 @@
 // Whatever is read while the display shows its "too small" notice in place of
 // the grid was typed blind, keys typed ahead included: it is dropped, with any
 // sequence the decoder had begun, and the program goes on waiting. So is what
-// is read together with the resize that puts the notice up or takes it down.
+// is read together with the resize that puts the notice up, and what came
+// before the frame that takes it down.
 // Ctrl+C, Ctrl+\ and Ctrl+Z are the terminal's signals, never read, so they
 // still work.
 //
@@ -40,8 +41,11 @@ class TerminalKeys : public KeystrokeSource {
   Keystroke wait() override;
 
  private:
-  // One read of whatever the input holds, decoded unless it was typed blind.
+  // What the input holds, decoded; typed blind, all of it is dropped.
   void read_input(bool blind, Arrival arrival);
+  // One read of it; tells whether more may be waiting (the read took all it
+  // could).
+  bool read_once(bool blind, Arrival arrival);
   // Looks at the input without waiting, at `now`: whether a read would find
   // something. If it holds nothing, the decoder is told that it was silent
   // until now.
