@@ -1,5 +1,9 @@
-// InputWatch: what every back end's key source knows of its input between looks, and so whether the bytes a look
-// finds had waited unread.
+// What every back end's key source shares in waiting: a deadline as a wait in whole milliseconds, and InputWatch,
+// what it knows of its input between looks, so whether the bytes a look finds had waited unread.
+//
+// Every wait there is (poll(2), WaitForSingleObject, the browser's timer)
+// counts whole milliseconds, so the wait for a deadline is rounded up: one
+// that ended just short of it would only find it still ahead, and spin.
 //
 // A person types no second key within ESC_TIMEOUT of an Esc. So bytes that a
 // look finds, when it began less than that after the input was last seen
@@ -8,11 +12,20 @@
 // apart that waited side by side.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "console/terminal/key_decoder.h"
 
 namespace console::terminal {
+
+// How long a wait from `now` lasts to reach `deadline`: none without one,
+// nothing once it has passed.
+inline std::optional<std::chrono::milliseconds> wait_until(std::optional<KeyTime> deadline, KeyTime now) {
+  if (!deadline) return std::nullopt;
+  return std::max(std::chrono::milliseconds{0}, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
+}
 
 class InputWatch {
  public:

@@ -5,17 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 namespace console::terminal {
 namespace {
 
-// The poll(2) timeout that reaches `deadline`, rounded up so that the wait
-// never ends just short of it and spins; -1 (no timeout) without a deadline.
+// The poll(2) timeout that reaches `deadline`: -1, none, without one.
 int timeout_until(std::optional<KeyTime> deadline) {
-  if (!deadline) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - KeyClock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+  const auto wait = wait_until(deadline, KeyClock::now());
+  return wait ? static_cast<int>(wait->count()) : -1;
 }
 
 }  // namespace
