@@ -90,6 +90,15 @@ KeyCode numbered_key(std::optional<int> n) {
   }
 }
 
+// The key a well-formed CSI sequence names, `n` its first number.
+KeyCode csi_key(std::string_view parameters, std::optional<int> n, std::uint8_t final_byte) {
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') return numbered_key(n);
+  const auto cursor = cursor_key(final_byte);
+  if (!cursor) return KeyCode::other;
+  // rxvt's lower-case Shift arrows never carry parameters.
+  return final_byte >= 'a' && !parameters.empty() ? KeyCode::other : *cursor;
+}
+
 // A complete CSI sequence that a terminal sends on its own and no key does:
 // a focus report (CSI I, CSI O) or urxvt's mouse report (three numbers, M).
 bool is_report(std::string_view parameters, std::uint8_t final_byte) {
@@ -226,8 +235,8 @@ void KeyDecoder::in_csi(std::uint8_t byte) {
     state_ = State::linux_function;
   } else if (is_parameter(byte)) {
     // Parameters after an intermediate break the grammar: an unknown key.
-    if (intermediate_count_ > 0 || parameter_count_ == MAX_SEQUENCE) overlong_ = true;
-    if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
+    if (intermediate_count_ > 0) overlong_ = true;
+    keep_parameter(byte);
   } else if (byte == '$' && intermediate_count_ == 0 &&
              digits_and_semicolons({parameters_, parameter_count_})) {
     // rxvt ends its shifted keys with '$', which the grammar makes an
@@ -243,6 +252,14 @@ void KeyDecoder::in_csi(std::uint8_t byte) {
     // A control byte or a non-ASCII byte: the sequence was cut short.
     cut_short(byte);
   }
+}
+
+void KeyDecoder::keep_parameter(std::uint8_t byte) {
+  if (parameter_count_ == MAX_SEQUENCE) {
+    overlong_ = true;
+    return;
+  }
+  parameters_[parameter_count_++] = static_cast<char>(byte);
 }
 
 // The sequence or character in progress was cut short by `byte`: it ends as
@@ -261,26 +278,24 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
     to_ground();
     return;
   }
-  KeyCode key = KeyCode::other;
+  // Too long, or with an intermediate other than rxvt's '$': no key's.
   if (overlong_ || (intermediate_count_ > 0 && final_byte != '$')) {
-    key = KeyCode::other;
-  } else if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
+    deliver_special(KeyCode::other);
+    to_ground();
+    return;
+  }
+  if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
     // An X10 mouse report: button, column and row follow as three raw bytes.
     state_ = State::mouse;
     mouse_bytes_left_ = 3;
     return;
-  } else if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
-    const auto n = first_number(parameters);
-    if (final_byte == '~' && (n == PASTE_START || n == PASTE_END)) {
-      to_ground();  // the paste markers are no key at all
-      return;
-    }
-    key = numbered_key(n);
-  } else if (const auto cursor = cursor_key(final_byte)) {
-    // rxvt's lower-case Shift arrows never carry parameters.
-    key = (final_byte >= 'a' && !parameters.empty()) ? KeyCode::other : *cursor;
   }
-  deliver_special(key);
+  const auto n = first_number(parameters);
+  if (final_byte == '~' && (n == PASTE_START || n == PASTE_END)) {
+    to_ground();  // the paste markers are no key at all
+    return;
+  }
+  deliver_special(csi_key(parameters, n, final_byte));
   to_ground();
 }
 
@@ -302,7 +317,7 @@ void KeyDecoder::in_ss3(std::uint8_t byte) {
   sequence_waited_ = sequence_waited_ || byte_waited_;
   if (is_parameter(byte)) {
     // Some terminals put the modifier here: ESC O 5 D.
-    if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
+    keep_parameter(byte);
   } else if (is_final(byte)) {
     end_ss3(byte);
   } else if (cancels(byte)) {

@@ -138,6 +138,9 @@ class KeyDecoder {
   void end_open_string();
   void in_mouse(std::uint8_t byte);
   void start_utf8(std::uint8_t lead);
+  // A parameter byte of the sequence, kept while there is room; one more
+  // makes the sequence overlong.
+  void keep_parameter(std::uint8_t byte);
   void end_csi(std::uint8_t final_byte);
   void end_ss3(std::uint8_t final_byte);
   // Ends an unfinished sequence as it stands (timeout, end of input).
