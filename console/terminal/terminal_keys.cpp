@@ -69,7 +69,7 @@ Keystroke TerminalKeys::wait() {
         fds[0].revents = 0;
       }
       // While the program was stopped nobody looked at the input.
-      if (catch_up_.refresh()) watch_.lost_sight();
+      if (display_.catch_up().resumed) watch_.lost_sight();
       blind = blind || display_.notice_shown();
     }
     if (fds[0].revents != 0) {

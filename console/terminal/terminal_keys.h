@@ -24,15 +24,13 @@
 #include "console/terminal/framed_display.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_wait.h"
-#include "console/terminal/signal_catch_up.h"
 #include "console/terminal/terminal_session.h"
 
 namespace console::terminal {
 
 class TerminalKeys : public KeystrokeSource {
  public:
-  TerminalKeys(TerminalSession& session, SignalCatchUp& catch_up, const FramedDisplay& display)
-      : session_(session), catch_up_(catch_up), display_(display) {}
+  TerminalKeys(TerminalSession& session, FramedDisplay& display) : session_(session), display_(display) {}
 
   // A key already typed, if any, without waiting.
   std::optional<Keystroke> poll() override;
@@ -52,8 +50,7 @@ class TerminalKeys : public KeystrokeSource {
   bool input_ready(KeyTime now);
 
   TerminalSession& session_;
-  SignalCatchUp& catch_up_;
-  const FramedDisplay& display_;
+  FramedDisplay& display_;
   KeyDecoder decoder_;
   InputWatch watch_;
   bool ended_ = false;
