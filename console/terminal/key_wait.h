@@ -35,9 +35,13 @@ class InputWatch {
   // The program could not look for a while (it was stopped): whatever the
   // input holds now waited.
   void lost_sight() { seen_empty_.reset(); }
+  // Whether the input was seen empty less than `span` before `now`.
+  bool seen_empty_within(KeyClock::duration span, KeyTime now) const {
+    return seen_empty_ && now - *seen_empty_ < span;
+  }
   // How the bytes found by a look that began at `look` reached the program.
   Arrival arrival(KeyTime look) const {
-    return seen_empty_ && look - *seen_empty_ < ESC_TIMEOUT ? Arrival::watched : Arrival::waited;
+    return seen_empty_within(ESC_TIMEOUT, look) ? Arrival::watched : Arrival::waited;
   }
 
  private:

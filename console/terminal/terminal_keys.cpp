@@ -5,9 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace console::terminal {
 namespace {
+
+// How soon after the input was seen empty a look for keys typed ahead is
+// left out: a key that came in so short a time is read by the wait that
+// follows, after a frame drawn a moment before it, and an echoed key costs
+// one system call fewer.
+constexpr std::chrono::milliseconds JUST_SEEN_EMPTY{1};
 
 // The poll(2) timeout that reaches `deadline`: -1, none, without one.
 int timeout_until(std::optional<KeyTime> deadline) {
@@ -20,6 +27,7 @@ int timeout_until(std::optional<KeyTime> deadline) {
 std::optional<Keystroke> TerminalKeys::poll() {
   if (decoder_.has_key() || ended_) return decoder_.take();
   const KeyTime now = KeyClock::now();
+  if (watch_.seen_empty_within(JUST_SEEN_EMPTY, now)) return std::nullopt;
   if (input_ready(now)) read_input(display_.notice_shown(), watch_.arrival(now));
   return decoder_.take();
 }
