@@ -721,9 +721,10 @@ TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
 }
 
 // handicap | tee log, then Ctrl+C or Ctrl+\: tee dies of the same key, and
-// the closing bytes it would have passed on must reach the terminal anyway.
-// The same when the reader went away first (handicap | head -c 10): the next
-// frame ends the program by SIGPIPE, with no message.
+// the closing bytes it would have passed on must reach the terminal anyway,
+// with the line end that leaves the cursor at the start of the line below the
+// answer. The same when the reader went away first (handicap | head -c 10):
+// the next frame ends the program by SIGPIPE, with no message.
 TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASignal) {
   const struct {
     const char* what;
@@ -737,7 +738,9 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASigna
   for (const auto& c : cases) {
     ProgramOnTerminal program({.output_to_pipe = true, .errors_to_pipe = true});
     ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << c.what;
-    ASSERT_FALSE(program.terminal.cursor_visible());
+    program.type("x\rTRK");
+    ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? TRK"); })) << c.what;
+    const int answer_row = program.row_showing("NAME OF TRACK     ? TRK");
     program.close_output_pipe();
     if (c.keys.empty()) {
       program.resize(SCREEN_ROWS, SCREEN_WIDTH + 1);
@@ -751,6 +754,8 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASigna
     EXPECT_EQ(program.errors().find("handicap:"), std::string::npos) << c.what;
     program.show_terminal_output();
     EXPECT_TRUE(program.terminal.cursor_visible()) << c.what;
+    EXPECT_EQ(program.terminal.cursor_row(), answer_row + 1) << c.what;
+    EXPECT_EQ(program.terminal.cursor_column(), 1) << c.what;
     program.terminal.take_answers();
     program.terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
     EXPECT_EQ(program.terminal.take_answers(), "\x1b[?7;1$y") << c.what;
