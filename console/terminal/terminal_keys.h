@@ -32,7 +32,8 @@ class TerminalKeys : public KeystrokeSource {
  public:
   TerminalKeys(TerminalSession& session, FramedDisplay& display) : session_(session), display_(display) {}
 
-  // A key already typed, if any, without waiting.
+  // A key already typed, if any, without waiting; none without a look at
+  // the input within a moment of its being seen empty.
   std::optional<Keystroke> poll() override;
   // The next key, waiting as long as it takes. Throws InputEnded at the end
   // of the input (end of file, or EIO once a terminal has hung up).
