@@ -2,8 +2,10 @@
 //
 // The two run side by side, each on a pseudo-terminal of its own. The figures
 // are the time from the key to its echo (keys given to each in turn, so that
-// both see the same load), and the system calls per echoed key, counted by
-// strace where it is installed. It prints figures and checks nothing.
+// both see the same load), the system calls per echoed key, counted by strace
+// where it is installed, and the program's instructions for a letter and the
+// Backspace that erases it, counted by callgrind where valgrind is. It prints
+// figures and checks nothing.
 //
 //   echo_benchmark [KEYS [PROGRAM]]   KEYS keys to each program (default
 //                                     2000); PROGRAM in place of the built
@@ -268,27 +270,74 @@ std::map<std::string, long> read_call_counts(const std::string& file) {
   return calls;
 }
 
-// The system calls of one run under strace that echoes `keys` keys, then
-// ends by Ctrl+C; none if the run went wrong.
-std::optional<std::map<std::string, long>> traced_run(const Contender& contender, long keys) {
+// One run of the contender under a tool that writes what it counted to a
+// file (the tool's command, FILE in it standing for the file's name), echoing
+// `keys` keys and then ended by Ctrl+C; what read_counts makes of the file,
+// none if the run went wrong.
+template <typename Counts>
+std::optional<Counts> counted_run(std::vector<std::string> tool, const Contender& contender, long keys,
+                                  std::optional<Counts> (*read_counts)(const std::string& file)) {
   char file[] = "/tmp/echo_benchmark.XXXXXX";
   const int fd = mkstemp(file);
   if (fd < 0) fail("mkstemp");
   close(fd);
-  std::optional<std::map<std::string, long>> calls;
+  for (std::string& word : tool) {
+    if (const auto at = word.find("FILE"); at != std::string::npos) word.replace(at, 4, file);
+  }
+  tool.push_back(contender.path);
+  std::optional<Counts> counts;
   {
-    ProgramOnPty program({"strace", "-f", "-c", "-o", file, "--", contender.path});
+    ProgramOnPty program(tool);
     bool ok = contender.get_ready(program);
     for (long i = 0; ok && i < keys; ++i) ok = program.echo(key_number(i)).has_value();
     if (ok) {
-      program.type(CTRL_C);  // strace, told to write a file, holds such signals off itself
+      program.type(CTRL_C);  // the tool, told to write a file, holds such signals off itself
       ok = program.wait_for_end().has_value();
     }
-    if (ok) calls = read_call_counts(file);
+    if (ok) counts = read_counts(file);
   }
   unlink(file);
-  if (calls && calls->count("total") == 0) calls.reset();
+  return counts;
+}
+
+std::optional<std::map<std::string, long>> strace_counts(const std::string& file) {
+  auto calls = read_call_counts(file);
+  if (calls.count("total") == 0) return std::nullopt;
   return calls;
+}
+
+// The system calls of one run under strace.
+std::optional<std::map<std::string, long>> traced_run(const Contender& contender, long keys) {
+  return counted_run({"strace", "-f", "-c", "-o", "FILE", "--"}, contender, keys, strace_counts);
+}
+
+// callgrind's count of the instructions a run executed, from its summary line.
+std::optional<long> callgrind_total(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("summary:", 0) == 0) return std::atol(line.c_str() + 8);
+  }
+  return std::nullopt;
+}
+
+void instructions_per_key_pair(const Contender& contender, long keys) {
+  std::printf("Instructions per key pair, a letter and its Backspace (callgrind: a run with %ld keys more than "
+              "another)\n",
+              keys);
+  if (!on_path("valgrind")) {
+    std::printf("  valgrind is not installed: not counted\n");
+    return;
+  }
+  constexpr long BASE_KEYS = 20;
+  const std::vector<std::string> tool = {"valgrind", "--tool=callgrind", "--callgrind-out-file=FILE", "--"};
+  const auto few = counted_run(tool, contender, BASE_KEYS, callgrind_total);
+  const auto many = counted_run(tool, contender, BASE_KEYS + keys, callgrind_total);
+  if (!few || !many) {
+    std::printf("  %-22s could not be counted\n", contender.name);
+    return;
+  }
+  std::printf("  %-22s %8.0f\n", contender.name, 2.0 * static_cast<double>(*many - *few) / static_cast<double>(keys));
 }
 
 void system_calls_per_key(const std::vector<Contender>& contenders, long keys) {
@@ -337,6 +386,7 @@ int main(int argc, char** argv) {
   try {
     echo_latency(contenders, keys);
     system_calls_per_key(contenders, std::min(keys, 1000L));
+    instructions_per_key_pair(contenders[0], std::min(keys, 400L) / 2 * 2);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "echo_benchmark: %s\n", failure.what());
     return 1;

@@ -118,19 +118,27 @@ enum class Relay {
 
 // Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
 // terminal may be gone, and there is nobody left to tell.
-void put_terminal_back(int when, Relay relay) {
-  const bool written = write_all(handler_state.output_fd, handler_state.end_bytes, handler_state.end_size);
-  // After the closing bytes, so that a scroll the LF makes on the bottom row
-  // brings in a row of the terminal's own colours.
+// The closing bytes to `fd`, and after them, so that a scroll the LF makes on
+// the bottom row brings in a row of the terminal's own colours, the line end
+// that leaves the cursor at the start of a line; tells whether the closing
+// bytes were all written.
+bool write_closing(int fd) {
+  const bool written = write_all(fd, handler_state.end_bytes, handler_state.end_size);
   if (handler_state.end_bytes != nullptr && handler_state.cursor_mid_line) {
-    write_all(handler_state.output_fd, LINE_END.data(), LINE_END.size());
+    write_all(fd, LINE_END.data(), LINE_END.size());
   }
+  return written;
+}
+
+void put_terminal_back(int when, Relay relay) {
+  const bool written = write_closing(handler_state.output_fd);
   // With the screen piped (handicap | tee log), the terminal the user types
-  // in gets the closing bytes straight as well, unless the pipe took them
-  // from a reader that stays to pass them on: sent twice they do no harm, but
-  // sent straight while the reader still copies a frame they could land in it.
+  // in gets them straight as well, unless the pipe took them from a reader
+  // that stays to pass them on: sent while the reader still copies a frame
+  // they could land in it. A reader that outlives a signal passes the line
+  // end on too, which then leaves one empty line.
   if (handler_state.terminal_fd >= 0 && (relay == Relay::uncertain || !written)) {
-    write_all(handler_state.terminal_fd, handler_state.end_bytes, handler_state.end_size);
+    write_closing(handler_state.terminal_fd);
   }
   if (handler_state.settings_fd >= 0) {
     while (tcsetattr(handler_state.settings_fd, when, &handler_state.settings) != 0 && errno == EINTR) {

@@ -3,8 +3,9 @@
 // The ways out are the normal end, an exception, std::terminate, and the
 // signals that end or stop the program. When the output is a pipe to a
 // program that writes to the terminal (handicap | tee log), the closing bytes
-// also go straight to the terminal on a way out by a signal, which may end
-// that program too, and whenever the pipe refused them.
+// and the line end after them also go straight to the terminal on a way out
+// by a signal, which may end that program too, and whenever the pipe refused
+// them.
 //
 // What must be undone is registered right where the change is made: the saved
 // terminal settings before raw mode is entered, the closing bytes before the
