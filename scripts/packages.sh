@@ -126,21 +126,10 @@ web_test_needs=(
   "chromium:command:chromium"
 )
 
-# The page's JavaScript tools (playwright-core) need Node 20 or later.
-ensure_node_20() {
-  local major
-  major=$(node -p 'process.versions.node.split(".")[0]')
-  if [ "$major" -lt 20 ]; then
-    echo "The page's tools need Node.js 20 or later; this node is $(node --version)." >&2
-    exit 1
-  fi
-}
-
 # build_web DIR: the page, in DIR/page, with xterm.js and the test's tools
 # from npm exactly as the lock file has them.
 build_web() {
   ensure_packages "${web_needs[@]}"
-  ensure_node_20
   npm ci --no-audit --no-fund --loglevel=error
   (
     # Debian's emscripten runs its JavaScript tools with this node, which may
