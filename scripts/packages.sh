@@ -57,6 +57,12 @@ configure_build() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# run_tests DIR [ctest options...]: every test of the build in DIR; a run
+# that finds no test fails.
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure --no-tests=error "${@:2}"
+}
+
 # The cross builds for Linux (scripts/cross ARCH): Debian's cross compiler,
 # qemu-user to run the tests, and the target's packages the tests link and
 # load. Each entry: the package, then a file it installs.
