@@ -39,10 +39,6 @@ ensure_packages() {
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local prepare=""
-  for arch in "${foreign[@]}"; do
-    prepare+="dpkg --add-architecture $arch && "
-  done
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing ${missing[*]} ..." >&2
     for arch in "${foreign[@]}"; do
@@ -53,8 +49,12 @@ ensure_packages() {
       exit 1
     }
   else
+    local commands=""
+    for arch in "${foreign[@]}"; do
+      commands+="sudo dpkg --add-architecture $arch && "
+    done
     echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "Install them with:  sudo ${prepare//&& /&& sudo }apt-get update && sudo apt-get install ${missing[*]}" >&2
+    echo "Install them with:  ${commands}sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
     exit 1
   fi
 }
