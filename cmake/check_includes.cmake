@@ -105,6 +105,9 @@ if(SOURCES)
   endforeach()
 endif()
 list(REMOVE_DUPLICATES files)
+if(NOT files)
+  message(FATAL_ERROR "no sources to check: ${ROOT} is not the top of a git work tree, and SOURCES lists none")
+endif()
 
 # Each file in turn, the list growing by every file of a layer that one of
 # them includes.

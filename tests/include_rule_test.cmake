@@ -103,6 +103,10 @@ unlisted(only_sources
   low/node_modules/pkg/x.h "#include \"up.h\"")
 expect(only_sources passes "-- 1 files")
 
+# A check that found nothing to read has checked nothing.
+tree(nothing)
+expect(nothing fails "no sources to check")
+
 # At the top of a git work tree, the files git tracks are sources too; those
 # it does not track are not.
 find_program(GIT git)
