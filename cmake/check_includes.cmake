@@ -1,8 +1,14 @@
-# Holds every include of the tree against the layer table in layers.cmake.
+# Holds every include of the project's sources against the layer table in layers.cmake.
 #
-#   cmake -DROOT=<project root> -P cmake/check_includes.cmake
+#   cmake -DROOT=<project root> [-DSOURCES=<list file>] -P cmake/check_includes.cmake
 #
 # (-DLAYERS=<file> holds a tree against another table, as its own test does.)
+#
+# The sources are the project's own and nothing else a tree may hold (build
+# folders of any name, a compiler's probe files, packages npm fetched): the
+# files git tracks when ROOT is the top of a git work tree, the files listed
+# in SOURCES (one absolute path a line: what the build compiles, written at
+# configure time), and every file of the tree that those include.
 #
 # Every target sees the whole project root, so the compiler keeps no layer
 # apart: this is what does. An include fails when its file's layer may not
@@ -62,32 +68,54 @@ function(layer_of variable path)
   set(${variable} "" PARENT_SCOPE)
 endfunction()
 
-# The sources: everything but the build trees (build*/, as .gitignore has it),
-# hidden folders and the packages npm fetches.
-set(source_patterns *.h *.hpp *.cpp *.cc *.cxx)
+# The sources to start from; the includes found add the rest.
+set(source_expression "\\.(h|hpp|cpp|cc|cxx)$")
 set(files "")
-file(GLOB entries LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
-foreach(entry IN LISTS entries)
-  if(entry MATCHES "^(build|\\.)")
-    continue()
+find_program(GIT git)
+if(GIT)
+  execute_process(COMMAND ${GIT} -C ${ROOT} rev-parse --show-toplevel
+                  RESULT_VARIABLE status OUTPUT_VARIABLE top ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH "${ROOT}" real_root)
+  if(status EQUAL 0 AND top)
+    file(REAL_PATH "${top}" top)
   endif()
-  if(IS_DIRECTORY ${ROOT}/${entry})
-    list(TRANSFORM source_patterns PREPEND ${ROOT}/${entry}/ OUTPUT_VARIABLE globs)
-    file(GLOB_RECURSE found RELATIVE ${ROOT} ${globs})
-    list(APPEND files ${found})
-  else()
-    foreach(pattern IN LISTS source_patterns)
-      string(REPLACE "*" ".*" expression "${pattern}")
-      if(entry MATCHES "^${expression}$")
-        list(APPEND files ${entry})
+  if(status EQUAL 0 AND top STREQUAL real_root)
+    execute_process(COMMAND ${GIT} -C ${ROOT} ls-files --cached
+                    RESULT_VARIABLE status OUTPUT_VARIABLE tracked ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "git ls-files in ${ROOT}: ${error}")
+    endif()
+    string(REPLACE "\n" ";" tracked "${tracked}")
+    list(FILTER tracked INCLUDE REGEX "${source_expression}")
+    # A file deleted but not yet staged is still listed.
+    foreach(file IN LISTS tracked)
+      if(EXISTS ${ROOT}/${file})
+        list(APPEND files ${file})
       endif()
     endforeach()
   endif()
-endforeach()
-list(FILTER files EXCLUDE REGEX "(^|/)node_modules/")
-list(SORT files)
+endif()
+if(SOURCES)
+  file(STRINGS ${SOURCES} built)
+  foreach(path IN LISTS built)
+    file(RELATIVE_PATH file ${ROOT} ${path})
+    if(path MATCHES "${source_expression}" AND NOT file MATCHES "^\\.\\./" AND EXISTS ${path})
+      list(APPEND files ${file})
+    endif()
+  endforeach()
+endif()
+list(REMOVE_DUPLICATES files)
+if(NOT files)
+  message(FATAL_ERROR "no sources to check: ${ROOT} is not the top of a git work tree, and SOURCES lists none")
+endif()
 
-foreach(file IN LISTS files)
+# Each file in turn, the list growing by every file of a layer that one of
+# them includes.
+set(next 0)
+list(LENGTH files count)
+while(next LESS count)
+  list(GET files ${next} file)
+  math(EXPR next "${next} + 1")
   layer_of(from_layer ${file})
   if(NOT from_layer)
     list(APPEND faults "${file}: in no layer (give its folder a row in ${table})")
@@ -135,8 +163,13 @@ foreach(file IN LISTS files)
       list(APPEND faults "${file}: #include ${written}: ${from_layer} may not include ${to_layer} (it may include ${allowed})")
     endif()
     list(APPEND edges_${file} ${included})
+    if(NOT included IN_LIST files)
+      list(APPEND files ${included})
+      math(EXPR count "${count} + 1")
+    endif()
   endforeach()
-endforeach()
+endwhile()
+list(SORT files)
 
 # Cycles: take away, round after round, every file whose includes are all
 # taken; whatever is left includes itself through some chain.

@@ -10,7 +10,43 @@ string(TIMESTAMP manual_month_name "%B" UTC)
 string(TIMESTAMP manual_day "%d" UTC)
 math(EXPR manual_day "${manual_day}")  # no leading zero
 set(HANDICAP_MANUAL_DATE "${manual_month_name} ${manual_day}, ${manual_year}")
-configure_file(${PROJECT_SOURCE_DIR}/doc/handicap.6.in ${PROJECT_BINARY_DIR}/handicap.6 @ONLY)
+
+# manual_for(<posix|windows> <output>): the page for one platform, from the
+# lines both share and those marked as its own.
+function(manual_for platform output)
+  file(READ ${PROJECT_SOURCE_DIR}/doc/handicap.6.in rest)
+  set(page "")
+  set(keep TRUE)
+  while(TRUE)
+    string(REGEX MATCH "\n\\.\\\\\" (posix|windows|both):\n" marker "${rest}")
+    if(NOT marker)
+      break()
+    endif()
+    # The marker's line goes, the line end before it stays.
+    string(FIND "${rest}" "${marker}" at)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${rest}" 0 ${at} lines)
+    if(keep)
+      string(APPEND page "${lines}")
+    endif()
+    string(LENGTH "${marker}" length)
+    math(EXPR at "${at} + ${length} - 1")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+    if(CMAKE_MATCH_1 STREQUAL "both" OR CMAKE_MATCH_1 STREQUAL platform)
+      set(keep TRUE)
+    else()
+      set(keep FALSE)
+    endif()
+  endwhile()
+  if(keep)
+    string(APPEND page "${rest}")
+  endif()
+  file(CONFIGURE OUTPUT ${output} CONTENT "${page}" @ONLY)
+endfunction()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/handicap.6.in)
+# The manual page, and the Windows zip's text of the same program.
+manual_for(posix ${PROJECT_BINARY_DIR}/handicap.6)
+manual_for(windows ${PROJECT_BINARY_DIR}/handicap-windows.6)
 
 # The program and its manual page are all that is installed: the tests,
 # benchmarks and fuzz targets have no install rule, and GoogleTest is the

@@ -15,37 +15,46 @@ test_needs=(
   "libvterm-dev:file:/usr/include/vterm.h"
 )
 
-# ensure_packages [package:command|file:probe ...]
-# Checks program_needs and the entries given.
+# ensure_packages [PACKAGE:command|file:PROBE ...]: checks program_needs and
+# the entries given, each a package (PACKAGE:ARCH for another architecture's)
+# and the command or file that shows it is installed.
 ensure_packages() {
-  local missing=() entry package kind probe
+  local missing=() foreign=() entry package kind probe arch
   for entry in "${program_needs[@]}" "$@"; do
-    IFS=: read -r package kind probe <<<"$entry"
+    probe=${entry##*:}
+    entry=${entry%:*}
+    kind=${entry##*:}
+    package=${entry%:*}
     case "$kind" in
-      command) command -v "$probe" >/dev/null 2>&1 || missing+=("$package") ;;
-      file) [ -e "$probe" ] || missing+=("$package") ;;
+      command) command -v "$probe" >/dev/null 2>&1 && continue ;;
+      file) [ -e "$probe" ] && continue ;;
     esac
+    missing+=("$package")
+    # Another architecture's packages need it added to dpkg's first.
+    if [[ $package == *:* ]]; then
+      arch=${package#*:}
+      if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx "$arch" && [[ " ${foreign[*]} " != *" $arch "* ]]; then
+        foreign+=("$arch")
+      fi
+    fi
   done
-  install_missing "" "" "${missing[@]}"
-}
-
-# install_missing FOR PREPARE PACKAGE...: installs the packages when run as
-# root with apt-get at hand, after the command PREPARE (if not empty);
-# otherwise stops with the command that would, FOR saying what they are for.
-install_missing() {
-  local for=$1 prepare=$2
-  shift 2
-  [ $# -eq 0 ] && return 0
+  [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing $* ..." >&2
-    { [ -z "$prepare" ] || $prepare; } &&
-      apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >&2 || {
-      echo "Could not install: $*" >&2
+    echo "Installing ${missing[*]} ..." >&2
+    for arch in "${foreign[@]}"; do
+      dpkg --add-architecture "$arch" || { echo "Could not add the architecture $arch" >&2; exit 1; }
+    done
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2 || {
+      echo "Could not install: ${missing[*]}" >&2
       exit 1
     }
   else
-    echo "Missing Debian packages$for: $*" >&2
-    echo "Install them with:  ${prepare:+sudo $prepare && }sudo apt-get update && sudo apt-get install $*" >&2
+    local commands=""
+    for arch in "${foreign[@]}"; do
+      commands+="sudo dpkg --add-architecture $arch && "
+    done
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with:  ${commands}sudo apt-get update && sudo apt-get install ${missing[*]}" >&2
     exit 1
   fi
 }
@@ -57,62 +66,72 @@ configure_build() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# The cross builds for Linux (scripts/cross ARCH): Debian's cross compiler,
-# qemu-user to run the tests, and the target's packages the tests link and
-# load. Each entry: the package, then a file it installs.
-# cross_needs ARCH: sets cross_needs (the entries) and cross_debian_arch, or
-# stops for an unknown ARCH.
-cross_needs() {
-  local triple multiarch
-  case "$1" in
-    aarch64) triple=aarch64-linux-gnu cross_debian_arch=arm64 multiarch=aarch64-linux-gnu ;;
-    armhf) triple=arm-linux-gnueabihf cross_debian_arch=armhf multiarch=arm-linux-gnueabihf ;;
-    i386) triple=i686-linux-gnu cross_debian_arch=i386 multiarch=i386-linux-gnu ;;
-    s390x) triple=s390x-linux-gnu cross_debian_arch=s390x multiarch=s390x-linux-gnu ;;
-    riscv64) triple=riscv64-linux-gnu cross_debian_arch="" multiarch=riscv64-linux-gnu ;;
-    *)
-      echo "unknown architecture: $1 (one of aarch64, armhf, i386, s390x, riscv64)" >&2
-      exit 2
-      ;;
-  esac
-  local qemu=$1
-  case "$1" in armhf) qemu=arm ;; esac
-  cross_needs=(
-    "g++-$triple /usr/bin/$triple-g++"
-    "qemu-user /usr/bin/qemu-$qemu"
-  )
-  local lib=/usr/lib/$multiarch
-  case "$1" in
-    aarch64 | armhf | i386)
-      cross_needs+=(
-        "libgtest-dev:$cross_debian_arch $lib/libgtest.a"
-        "libvterm-dev:$cross_debian_arch $lib/pkgconfig/vterm.pc"
-        "libstdc++6:$cross_debian_arch $lib/libstdc++.so.6"
-      )
-      ;;
-    # libc6:s390x cannot stand beside the build machine's newer libc6: the
-    # programs run on the cross compiler's C library, and libvterm comes
-    # unpacked into the build tree (see scripts/cross).
-    s390x) cross_needs+=("libgtest-dev:s390x $lib/libgtest.a") ;;
-    # No Debian 12 packages at all: GoogleTest is built from its sources.
-    riscv64) cross_needs+=("libgtest-dev /usr/src/googletest/CMakeLists.txt") ;;
-  esac
+# run_tests DIR [ctest options...]: every test of the build in DIR; a run
+# that finds no test fails.
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure --no-tests=error "${@:2}"
 }
 
-# ensure_cross_packages ARCH: like ensure_packages, for the cross build; a
-# foreign architecture's packages need it added to dpkg's first.
-ensure_cross_packages() {
-  cross_needs "$1"
-  local missing=() entry
-  for entry in "${cross_needs[@]}"; do
-    [ -e "${entry#* }" ] || missing+=("${entry%% *}")
+# The cross builds for Linux (scripts/cross ARCH): Debian's cross compiler,
+# qemu-user to run the tests, and the target's packages the tests link and
+# load. Each architecture's facts are those its toolchain file sets.
+
+# toolchain_fact ARCH NAME: what cmake/toolchains/ARCH.cmake sets
+# HANDICAP_NAME to, or nothing.
+toolchain_fact() {
+  [ -f "cmake/toolchains/$1.cmake" ] || return 0
+  sed -n "s/^set(HANDICAP_$2 \(.*\))\$/\1/p" "cmake/toolchains/$1.cmake"
+}
+
+# toolchain_for DEBIAN_ARCH: the ARCH of the toolchain file that builds for
+# the Debian architecture DEBIAN_ARCH, or nothing.
+toolchain_for() {
+  local file
+  for file in cmake/toolchains/*.cmake; do
+    if grep -qx "set(HANDICAP_DEBIAN_ARCH $1)" "$file"; then
+      file=${file##*/}
+      echo "${file%.cmake}"
+      return
+    fi
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local add_arch=""
-  if [ -n "$cross_debian_arch" ] && ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx "$cross_debian_arch"; then
-    add_arch="dpkg --add-architecture $cross_debian_arch"
+}
+
+# cross_architectures: the ARCH of every Linux cross build, one per line.
+cross_architectures() {
+  grep -l '^set(HANDICAP_TRIPLE ' cmake/toolchains/*.cmake | sed 's|.*/||; s|\.cmake$||'
+}
+
+# cross_needs ARCH: sets cross_needs to the entries of ensure_packages that
+# the cross build for ARCH needs, or stops for an unknown ARCH.
+cross_needs() {
+  local triple
+  triple=$(toolchain_fact "$1" TRIPLE)
+  if [ -z "$triple" ]; then
+    echo "unknown architecture: $1 (one of $(cross_architectures | paste -sd ' '))" >&2
+    exit 2
   fi
-  install_missing " for the $1 build" "$add_arch" "${missing[@]}"
+  local debian_arch lib
+  debian_arch=$(toolchain_fact "$1" DEBIAN_ARCH)
+  lib=/usr/lib/$(toolchain_fact "$1" MULTIARCH)
+  cross_needs=(
+    "g++-$triple:file:/usr/bin/$triple-g++"
+    "qemu-user:file:/usr/bin/qemu-$(toolchain_fact "$1" QEMU)"
+  )
+  if [ -n "$(toolchain_fact "$1" GTEST_FROM_SOURCE)" ]; then
+    # No Debian 12 packages at all: GoogleTest is built from its sources.
+    cross_needs+=("libgtest-dev:file:/usr/src/googletest/CMakeLists.txt")
+  elif [ -n "$(toolchain_fact "$1" QEMU_ROOT)" ]; then
+    # The target's C library cannot stand beside the build machine's newer
+    # one: the programs run on the cross compiler's, and libvterm comes
+    # unpacked into the build tree (see scripts/cross).
+    cross_needs+=("libgtest-dev:$debian_arch:file:$lib/libgtest.a")
+  else
+    cross_needs+=(
+      "libgtest-dev:$debian_arch:file:$lib/libgtest.a"
+      "libvterm-dev:$debian_arch:file:$lib/pkgconfig/vterm.pc"
+      "libstdc++6:$debian_arch:file:$lib/libstdc++.so.6"
+    )
+  fi
 }
 
 # The page (scripts/web): emscripten for the program, node and npm for
@@ -126,21 +145,10 @@ web_test_needs=(
   "chromium:command:chromium"
 )
 
-# The page's JavaScript tools (playwright-core) need Node 20 or later.
-ensure_node_20() {
-  local major
-  major=$(node -p 'process.versions.node.split(".")[0]')
-  if [ "$major" -lt 20 ]; then
-    echo "The page's tools need Node.js 20 or later; this node is $(node --version)." >&2
-    exit 1
-  fi
-}
-
 # build_web DIR: the page, in DIR/page, with xterm.js and the test's tools
 # from npm exactly as the lock file has them.
 build_web() {
   ensure_packages "${web_needs[@]}"
-  ensure_node_20
   npm ci --no-audit --no-fund --loglevel=error
   (
     # Debian's emscripten runs its JavaScript tools with this node, which may

@@ -6,6 +6,7 @@ set(HANDICAP_TRIPLE arm-linux-gnueabihf)
 set(HANDICAP_MULTIARCH arm-linux-gnueabihf)
 set(HANDICAP_QEMU arm)
 set(HANDICAP_PROCESSOR armv7)
+set(HANDICAP_DEBIAN_ARCH armhf)
 # GCC tells of every argument whose passing changed in GCC 7.1; the whole
 # program is built by one compiler, so there is nothing to act on.
 set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)

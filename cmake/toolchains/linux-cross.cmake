@@ -2,15 +2,21 @@
 # triple, the target's libraries, and qemu-user to run what is built.
 #
 # Each cmake/toolchains/ARCH.cmake sets, then includes this file:
-#   HANDICAP_TRIPLE     the compiler's prefix (arm-linux-gnueabihf)
-#   HANDICAP_MULTIARCH  the multiarch folder of the target's Debian packages
-#                       (arm-linux-gnueabihf; i386-linux-gnu for i686)
-#   HANDICAP_QEMU       qemu-user's name for the processor (arm)
-#   HANDICAP_PROCESSOR  CMAKE_SYSTEM_PROCESSOR
+#   HANDICAP_TRIPLE       the compiler's prefix (arm-linux-gnueabihf)
+#   HANDICAP_MULTIARCH    the multiarch folder of the target's Debian packages
+#                         (arm-linux-gnueabihf; i386-linux-gnu for i686)
+#   HANDICAP_QEMU         qemu-user's name for the processor (arm)
+#   HANDICAP_PROCESSOR    CMAKE_SYSTEM_PROCESSOR
+#   HANDICAP_DEBIAN_ARCH  Debian's name for the architecture (armhf), for
+#                         the scripts alone
 # and where the target's C library is no multiarch package here:
 #   HANDICAP_QEMU_ROOT  the cross compiler's tree, which qemu runs the
 #                       programs on (-L), unless a target root is given
 #   HANDICAP_GTEST_FROM_SOURCE  ON where GoogleTest has no package either
+#
+# Those files are the one statement of each architecture's facts: the
+# scripts read their set() lines (toolchain_fact in scripts/packages.sh), so
+# each stays a list of set() lines of one value each.
 #
 # The program alone (-DBUILD_TESTING=OFF) needs the compiler only. The tests
 # need GoogleTest and libvterm for the target: from the multiarch packages in

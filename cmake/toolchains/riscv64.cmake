@@ -6,6 +6,7 @@ set(HANDICAP_TRIPLE riscv64-linux-gnu)
 set(HANDICAP_MULTIARCH riscv64-linux-gnu)
 set(HANDICAP_QEMU riscv64)
 set(HANDICAP_PROCESSOR riscv64)
+set(HANDICAP_DEBIAN_ARCH riscv64)
 # Debian 12 has no riscv64 packages besides the cross compiler: GoogleTest
 # is built from its sources (libgtest-dev), there is no libvterm, and the
 # programs run on the cross compiler's own C library.

@@ -6,6 +6,7 @@ set(HANDICAP_TRIPLE s390x-linux-gnu)
 set(HANDICAP_MULTIARCH s390x-linux-gnu)
 set(HANDICAP_QEMU s390x)
 set(HANDICAP_PROCESSOR s390x)
+set(HANDICAP_DEBIAN_ARCH s390x)
 # libc6:s390x cannot be installed beside a newer libc6 of the build machine,
 # so the programs run on the cross compiler's own C library; scripts/cross
 # gives HANDICAP_TARGET_ROOT with it, libvterm and a big-endian locale.
