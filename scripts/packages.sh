@@ -44,7 +44,11 @@ ensure_packages() {
     for arch in "${foreign[@]}"; do
       dpkg --add-architecture "$arch" || { echo "Could not add the architecture $arch" >&2; exit 1; }
     done
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2 || {
+    # Another install running at the same time (a second script, the
+    # system's own updates) holds dpkg's lock: wait for it instead of failing.
+    local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+    apt-get "${wait_for_lock[@]}" update -qq &&
+      DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq "${missing[@]}" >&2 || {
       echo "Could not install: ${missing[*]}" >&2
       exit 1
     }
