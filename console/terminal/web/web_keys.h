@@ -1,7 +1,7 @@
 // WebKeys: keystrokes from the bytes the page's terminal delivers, decoded by the same KeyDecoder as on POSIX.
 //
 // The page queues what its terminal sends for each key or paste; the program
-// takes that queue whole and decodes it here. Waiting yields to the browser
+// takes that queue a bounded piece at a time and decodes it here. Waiting yields to the browser
 // (PageInput::wait), so the page stays alive while the program waits for a
 // key, and a lone Esc ends when the decoder's timeout has run out. The page
 // never closes its keyboard: no InputEnded comes from here.
@@ -19,7 +19,8 @@ namespace console::terminal {
 class PageInput {
  public:
   virtual ~PageInput() = default;
-  // Everything typed since the last call, at once; empty when nothing was.
+  // What was typed since the last call, in order: all of it or a piece of a
+  // bounded size, the rest for the next call; empty when nothing was.
   virtual std::string take() = 0;
   // Yields to the page until something is typed or `deadline` (none: no
   // limit) has passed, whichever comes first.
