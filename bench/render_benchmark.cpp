@@ -261,13 +261,11 @@ void resize_signals() {
     for (int i = 0; i < repeats; ++i) {
       // Back to the size drawn for before each signal.
       output.terminal_size = {console::SCREEN_WIDTH, console::SCREEN_ROWS};
-      display.resized();
-      display.draw_again();
+      display.catch_up({.resized = true});
       output.terminal_size = c.size;
       const long written = output.written;
       const auto start = Clock::now();
-      display.resized();
-      display.draw_again();
+      display.catch_up({.resized = true});
       best = std::min(best, Clock::now() - start);
       bytes = output.written - written;
     }

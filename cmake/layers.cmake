@@ -17,6 +17,7 @@ layer(console FILES console/* MAY_INCLUDE)
 layer(terminal_shared
   FILES console/terminal/code_page_437.*
         console/terminal/key_decoder.*
+        console/terminal/key_wait.*
         console/terminal/renderer.*
         console/terminal/framed_display.*
         console/terminal/sleeping_pause.*

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/terminal/framed_display.h"
@@ -17,8 +18,10 @@ struct RecordingOutput : TerminalOutput {
   std::optional<TerminalSize> size() const override { return terminal_size; }
   void set_cursor_mid_line(bool mid_line) override { cursor_mid_line = mid_line; }
   void write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  TerminalEvents take_events() override { return std::exchange(events, {}); }
 
   std::optional<TerminalSize> terminal_size;
+  TerminalEvents events;  // what its signals brought, until taken
   bool cursor_mid_line = false;
   std::vector<std::string> writes;
 };
@@ -84,23 +87,31 @@ TEST(FramedDisplay, ForgettingWhatIsShownDrawsTheNoticeOrTheGridWholeAgain) {
   Renderer renderer(LineDrawing::ascii);
   FramedDisplay display(output, renderer);
 
-  display.draw_again();  // nothing presented yet: nothing to draw
+  display.catch_up();  // nothing presented yet: nothing to draw
   EXPECT_TRUE(output.writes.empty());
 
   output.terminal_size = TerminalSize{70, 20};
   display.present(screen);
-  display.forget_shown();  // a resume: the notice may be gone
-  display.draw_again();
+  EXPECT_TRUE(display.catch_up({.resumed = true}).resumed);  // a resume: the notice may be gone
   ASSERT_EQ(output.writes.size(), 2u);
   EXPECT_EQ(output.writes[1], renderer.size_notice(70, 20));
 
   output.terminal_size = TerminalSize{80, 25};
-  display.draw_again();
-  display.forget_shown();
-  display.draw_again();
+  display.catch_up();
+  display.catch_up({.resumed = true});
   ASSERT_EQ(output.writes.size(), 4u);
   EXPECT_EQ(output.writes[3], whole_frame(screen));
   EXPECT_FALSE(output.cursor_mid_line);  // an empty screen leaves the cursor at column 1
+
+  // A resume the output itself tells of counts alike, taken before the next
+  // frame as well as while waiting.
+  output.events.resumed = true;
+  display.present(screen);
+  output.events.resumed = true;
+  EXPECT_TRUE(display.catch_up().resumed);
+  ASSERT_EQ(output.writes.size(), 6u);
+  EXPECT_EQ(output.writes[4], whole_frame(screen));
+  EXPECT_EQ(output.writes[5], whole_frame(screen));
 }
 
 TEST(FramedDisplay, AResizeRedrawsWholeOnlyWhenTheSizeChanged) {
@@ -112,21 +123,18 @@ TEST(FramedDisplay, AResizeRedrawsWholeOnlyWhenTheSizeChanged) {
   FramedDisplay display(output, renderer);
   display.present(screen);
 
-  display.resized();  // the size as it was: nothing to draw again
-  display.draw_again();
+  display.catch_up({.resized = true});  // the size as it was: nothing to draw again
   ASSERT_EQ(output.writes.size(), 2u);
   EXPECT_EQ(output.writes[1], "");
 
   output.terminal_size = TerminalSize{100, 30};
-  display.resized();
-  display.draw_again();
+  display.catch_up({.resized = true});
   ASSERT_EQ(output.writes.size(), 3u);
   EXPECT_EQ(output.writes[2], whole_frame(screen));
 
   output.terminal_size = TerminalSize{60, 20};
-  display.draw_again();  // the notice, then a resize to the same small size
-  display.resized();
-  display.draw_again();
+  display.catch_up();  // the notice, then a resize to the same small size
+  display.catch_up({.resized = true});
   ASSERT_EQ(output.writes.size(), 4u);
   EXPECT_EQ(output.writes[3], renderer.size_notice(60, 20));
 }

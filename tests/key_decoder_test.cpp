@@ -24,6 +24,7 @@ using std::chrono::milliseconds;
 constexpr KeyTime T0{};
 
 using namespace testing::keys;
+using testing::keystrokes_of;
 
 std::vector<Keystroke> drain(KeyDecoder& decoder) {
   std::vector<Keystroke> keys;
@@ -298,13 +299,14 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
 }
 
 // Each case's bytes read in two parts, split at every place between them, the
-// rest `gap` after the first, the input seen empty only after the last.
-void check_every_split(const std::vector<Case>& cases, milliseconds gap) {
+// rest `gap` after the first, arriving as `second`, the input seen empty only
+// after the last.
+void check_every_split(const std::vector<Case>& cases, milliseconds gap, Arrival second = Arrival::watched) {
   for (const Case& c : cases) {
     for (std::size_t split = 1; split < c.bytes.size(); ++split) {
       KeyDecoder decoder;
       decoder.feed(c.bytes.substr(0, split), T0);
-      decoder.feed(c.bytes.substr(split), T0 + gap);
+      decoder.feed(c.bytes.substr(split), T0 + gap, second);
       decoder.expire(T0 + gap + ESC_TIMEOUT);
       EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes) << " split at " << split;
     }
@@ -360,6 +362,7 @@ TEST(KeyDecoder, ABytePastTheTimeoutStartsANewKey) {
 
 // A gap between two reads in which the input was never looked at (the program
 // paused, or drew a screen) is no silence: the bytes may all have been there.
+// The second read's bytes waited, so an ESC and a key are an Esc typed ahead.
 TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
   const std::vector<Case> cases = {
       {"\x1b[D", {LEFT}},
@@ -367,9 +370,65 @@ TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
       {"\x1bOP", {key(KeyCode::f1)}},
       {"\xe2\x95\x90", {code(205)}},
       {"\x1b]0;title\x07X", {ch('X')}},
-      {"\x1bx", {OTHER}},
+      {"\x1bx", {ESC, ch('x')}},
   };
-  check_every_split(cases, milliseconds(1500));
+  check_every_split(cases, milliseconds(1500), Arrival::waited);
+}
+
+// Bytes found waiting unread may be keys typed far apart: an ESC among them,
+// with what no key's sequence continues with after it, is an Esc typed ahead
+// and then those keys, each as typed. Read at once, or the ESC alone and the
+// rest read 30 ms apart as they come (the pause ended just after the Esc). A
+// terminal's own sequences stay what they are.
+TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
+  const std::vector<Case> cases = {
+      {"\x1b" "ARKLE\r", keystrokes_of("\x1b" "ARKLE\r")},
+      {"\x1b" "BLUE\r", keystrokes_of("\x1b" "BLUE\r")},
+      {"\x1bOLD ROWLEY\r", keystrokes_of("\x1bOLD ROWLEY\r")},  // ESC O L is no key
+      {"\x1bO \r", keystrokes_of("\x1bO \r")},                  // nor is ESC O cut short
+      {"\x1bO", keystrokes_of("\x1bO")},
+      {"\x1bPHAR LAP\r", keystrokes_of("\x1bPHAR LAP\r")},
+      {"\x1b\r", {ESC, ENTER}},
+      {"\x1b\x7f", {ESC, BACKSPACE}},
+      {"\x1b\x1bx", {ESC, ESC, ch('x')}},
+      {"\x1b\xc3\xa9", {ESC, code(130)}},
+      {"\x1b[D", {LEFT}},
+      {"\x1bOD", {LEFT}},  // what stays ambiguous: "OD" after an Esc
+      {"\x1bOP", {key(KeyCode::f1)}},
+      {"\x1b\x1b[D", {LEFT}},
+      {"\x1b]0;title\x07X", {ch('X')}},
+      {"\x1b\x18x", {ch('x')}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder at_once;
+    at_once.feed(c.bytes, T0, Arrival::waited);
+    at_once.expire(T0 + ESC_TIMEOUT);
+    EXPECT_EQ(drain(at_once), c.keys) << "in one read: " << printable(c.bytes);
+
+    KeyDecoder apart;
+    apart.feed(c.bytes.substr(0, 1), T0, Arrival::waited);
+    KeyTime now = T0;
+    for (const char byte : c.bytes.substr(1)) {
+      now += milliseconds(30);
+      apart.expire(now - milliseconds(1));
+      apart.feed({&byte, 1}, now);
+    }
+    apart.expire(now + ESC_TIMEOUT);
+    EXPECT_EQ(drain(apart), c.keys) << "30 ms apart: " << printable(c.bytes);
+  }
+}
+
+// Only bytes that waited: read as they come, ESC and a key together are Alt
+// with that key, as a terminal sends it.
+TEST(KeyDecoder, AnEscAndAKeyReadAsTheyCameAreAltWithTheKey) {
+  for (const Arrival first : {Arrival::watched, Arrival::waited}) {
+    KeyDecoder decoder;
+    decoder.feed("x\r", T0, first);
+    decoder.expire(T0 + milliseconds(10));
+    decoder.feed("\x1b" "A", T0 + milliseconds(40));
+    decoder.expire(T0 + milliseconds(40) + ESC_TIMEOUT);
+    EXPECT_EQ(drain(decoder), (std::vector{ch('x'), ENTER, OTHER}));
+  }
 }
 
 TEST(KeyDecoder, AnUnfinishedSequenceEndsAsOneKey) {

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -135,6 +136,8 @@ class ProgramOnTerminal {
   }
 
   void type(std::string_view bytes) {
+    if (typed_unread_ == 0) read_before_typing_ = bytes_read();
+    typed_unread_ += bytes.size();
     while (!bytes.empty()) {
       const ssize_t n = write(input_, bytes.data(), bytes.size());
       ASSERT_GT(n, 0);
@@ -179,13 +182,34 @@ class ProgramOnTerminal {
     return count;
   }
   // Waits until the program has read everything typed; tells whether it did.
+  // Typed bytes reach the terminal's input some time after the write, so an
+  // input seen empty may still have them to come: the program must also have
+  // read as many bytes since (signals' wake-ups included, which only some
+  // tests send), where the system says.
   bool input_taken() {
-    return show_until([&] { return input_waiting() == 0; });
+    const bool taken = show_until([&] {
+      const auto read = bytes_read();
+      const bool read_enough = !read || !read_before_typing_ || *read - *read_before_typing_ >= typed_unread_;
+      return read_enough && input_waiting() == 0;
+    });
+    if (taken) typed_unread_ = 0;
+    return taken;
+  }
+  // How many bytes the program has read so far, from anything.
+  std::optional<std::size_t> bytes_read() const {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string field; io >> field;) {
+      std::size_t count = 0;
+      io >> count;
+      if (field == "rchar:") return count;
+    }
+    return std::nullopt;
   }
 
   // Stops the terminal's output, as a terminal that does not keep up: the
   // program's next write waits.
   void stop_output() { tcflow(slave_, TCOOFF); }
+  void restart_output() { tcflow(slave_, TCOON); }
 
   // Everything the program wrote on standard error, once it has ended.
   std::string errors() {
@@ -302,6 +326,8 @@ class ProgramOnTerminal {
   int errors_ = -1;
   std::size_t output_bytes_ = 0;
   bool exited_ = false;
+  std::size_t typed_unread_ = 0;  // bytes typed since input_taken() last held
+  std::optional<std::size_t> read_before_typing_;
 };
 
 // The title screen as it waits for its key, one row higher than drawn.
@@ -454,6 +480,36 @@ TEST(ProgramOnTerminal, TypedKeysAreEditedOnTheLine) {
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
 }
 
+// An Esc typed ahead erases the answer and keeps the keys after it, however
+// they came: typed while the program was stopped and read at once, or a
+// person's 100 ms apart during the pause after a horse is turned away. Each
+// at the name of the horse after one.
+TEST(ProgramOnTerminal, AnEscTypedAheadKeepsTheKeysAfterIt) {
+  for (const bool in_one_read : {true, false}) {
+    const char* how = in_one_read ? "in one read" : "100 ms apart";
+    ProgramOnTerminal program;
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << how;
+    program.type("x\rAQUEDUCT\r12/06\r3\rNONE\r");
+    for (const std::string name : {"PHAR LAP", "ARKLE", "BLUE", "OLD ROWLEY"}) {
+      if (in_one_read) {
+        kill(program.pid, SIGSTOP);
+        const auto stopped = program.wait_status(WUNTRACED);
+        ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << how;
+        program.type("0\rJUNK\x1b" + name + "\r");
+        kill(program.pid, SIGCONT);
+      } else {
+        program.type("0\rJUNK");
+        poll(nullptr, 0, 30);  // the little output meanwhile waits in the terminal
+        program.type("\x1b");
+        poll(nullptr, 0, 100);
+        program.type(name + "\r");
+      }
+      EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("EVALUATED        ? " + name + " "); }))
+          << how << ": " << name << "\n" << program.screen_text();
+    }
+  }
+}
+
 // A session typed ahead through a pipe, longer than one read: the first read
 // ends inside Left's bytes, and the start-up pause lies between it and the
 // next. Left must still erase the X, and "D" be the date.
@@ -602,6 +658,26 @@ TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeAndTakesNoKeysUntilItIsLarg
   EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
   EXPECT_FALSE(program.shows_anywhere("Terminal too small"));
   program.type("x");
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+}
+
+// The keys typed blind are taken before the frame that ends the notice goes
+// out, so that a key typed while that frame is on its way (held up here by a
+// terminal that does not keep up) is the first the grid takes.
+TEST(ProgramOnTerminal, KeysTypedBlindAreTakenBeforeTheGridIsDrawnAgain) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60});
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  kill(program.pid, SIGSTOP);
+  const auto stopped = program.wait_status(WUNTRACED);
+  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  program.type("x\r");
+  ASSERT_TRUE(program.show_until([&] { return program.input_waiting() == 2; }));
+  program.stop_output();
+  program.resize(30, 100);
+  kill(program.pid, SIGCONT);
+  ASSERT_TRUE(program.input_taken()) << "the keys typed blind wait for the grid to be out";
+  program.type("x");
+  program.restart_output();
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
 }
 

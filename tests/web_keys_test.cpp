@@ -36,6 +36,8 @@ class TypedPage : public PageInput {
     now_ = deadline && *deadline < key ? *deadline : key;
   }
   KeyTime now() override { return now_; }
+  // The program pauses: time passes with nobody looking.
+  void pass(milliseconds time) { now_ += time; }
 
   // The deadline of every wait, from the start; none for a wait without one.
   std::vector<std::optional<milliseconds>> waits;
@@ -77,6 +79,26 @@ TEST(WebKeys, ASequenceSplitAcrossTwoDeliveriesIsOneKey) {
   WebKeys source(page);
   EXPECT_EQ(source.wait(), LEFT);
   EXPECT_EQ(source.poll(), std::nullopt);
+}
+
+// Typed during a pause, an Esc and a letter waited side by side: an Esc typed
+// ahead and the letter. Delivered as the program waits, they are Alt with the
+// letter, as a terminal sends it.
+TEST(WebKeys, AnEscTypedDuringAPauseKeepsTheKeyAfterIt) {
+  for (const bool paused : {true, false}) {
+    TypedPage page({{milliseconds(100), "\x1b" "A"}});
+    WebKeys source(page);
+    EXPECT_EQ(source.poll(), std::nullopt);
+    std::vector<Keystroke> keys;
+    if (paused) {
+      page.pass(milliseconds(200));
+      while (const auto key = source.poll()) keys.push_back(*key);
+    } else {
+      keys.push_back(source.wait());
+    }
+    const std::vector<Keystroke> expected = paused ? std::vector{ESC, ch('A')} : std::vector{OTHER};
+    EXPECT_EQ(keys, expected) << "paused: " << paused;
+  }
 }
 
 }  // namespace

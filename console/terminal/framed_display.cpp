@@ -5,7 +5,15 @@ namespace console::terminal {
 
 void FramedDisplay::present(const TextScreen& screen) {
   screen_ = &screen;
+  catch_up();
+}
+
+TerminalEvents FramedDisplay::catch_up(TerminalEvents learnt) {
+  const TerminalEvents told = output_.take_events();
+  const TerminalEvents events{.resumed = learnt.resumed || told.resumed, .resized = learnt.resized || told.resized};
+  if (events.resumed || (events.resized && output_.size() != drawn_for_)) forget_shown();
   draw_again();
+  return events;
 }
 
 void FramedDisplay::draw_again() {
@@ -33,10 +41,6 @@ void FramedDisplay::draw_again() {
 void FramedDisplay::forget_shown() {
   renderer_.invalidate();
   notice_shown_.reset();
-}
-
-void FramedDisplay::resized() {
-  if (output_.size() != drawn_for_) forget_shown();
 }
 
 }  // namespace console::terminal

@@ -6,10 +6,12 @@
 // the notice stands the user sees no screen to answer, so a back end's keys
 // take nothing typed then (notice_shown()).
 //
-// A back end gives it only what differs between terminals (TerminalOutput)
-// and keeps its own catch-up: whichever of its events mean that what the
-// terminal shows is unknown (forget_shown()) or that it was resized
-// (resized()), and when to draw the last screen again (draw_again()).
+// A back end gives it only what differs between terminals (TerminalOutput).
+// What the terminal may have done meanwhile (a resume after a stop, a resize)
+// reaches it as TerminalEvents: those its output collects (POSIX signals) are
+// taken before every frame, and every back end's key source, while it waits,
+// asks for the same catch-up with whatever events it learnt itself (the
+// Windows console's resize events).
 #pragma once
 
 #include <optional>
@@ -22,10 +24,19 @@
 
 namespace console::terminal {
 
+// What a back end learnt of its terminal since it last caught up.
+struct TerminalEvents {
+  bool resumed = false;  // after a stop: whatever the terminal shows is unknown
+  bool resized = false;  // unknown too, unless the size is the one last drawn for
+};
+
 // What a FramedDisplay needs of the terminal it draws on.
 class TerminalOutput {
  public:
   virtual ~TerminalOutput() = default;
+  // What the terminal's own notices brought since the last call; none on a
+  // back end whose events come with its keys.
+  virtual TerminalEvents take_events() { return {}; }
   // The terminal's size; none when it does not say, and any size will do.
   virtual std::optional<TerminalSize> size() const = 0;
   // Where the cursor stands after the next write: past the start of its line
@@ -39,23 +50,23 @@ class FramedDisplay : public Display {
  public:
   FramedDisplay(TerminalOutput& output, Renderer& renderer) : output_(output), renderer_(renderer) {}
 
+  // Catches up with the output's events, then draws `screen`.
   void present(const TextScreen& screen) override;
 
-  // The last screen presented, again: what changed since the last frame, the
-  // notice for a new size too small, or nothing at all.
-  void draw_again();
-
-  // Whatever the terminal shows is unknown (a resume, a resize): the next
-  // frame or notice is drawn whole.
-  void forget_shown();
-  // The terminal says it was resized: what it shows is taken as unknown
-  // unless its size is still the one last drawn for.
-  void resized();
+  // Catches up with the events `learnt` and the output's, then draws the last
+  // screen presented again: whole where what the terminal shows is unknown,
+  // else what changed since the last frame, the notice for a new size too
+  // small, or nothing at all. Tells which events there were.
+  TerminalEvents catch_up(TerminalEvents learnt = {});
 
   // The notice stands in place of the grid.
   bool notice_shown() const { return notice_shown_.has_value(); }
 
  private:
+  void draw_again();
+  // The next frame or notice is drawn whole.
+  void forget_shown();
+
   TerminalOutput& output_;
   Renderer& renderer_;
   const TextScreen* screen_ = nullptr;        // the screen last presented

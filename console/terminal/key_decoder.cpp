@@ -90,6 +90,15 @@ KeyCode numbered_key(std::optional<int> n) {
   }
 }
 
+// The key a well-formed CSI sequence names, `n` its first number.
+KeyCode csi_key(std::string_view parameters, std::optional<int> n, std::uint8_t final_byte) {
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') return numbered_key(n);
+  const auto cursor = cursor_key(final_byte);
+  if (!cursor) return KeyCode::other;
+  // rxvt's lower-case Shift arrows never carry parameters.
+  return final_byte >= 'a' && !parameters.empty() ? KeyCode::other : *cursor;
+}
+
 // A complete CSI sequence that a terminal sends on its own and no key does:
 // a focus report (CSI I, CSI O) or urxvt's mouse report (three numbers, M).
 bool is_report(std::string_view parameters, std::uint8_t final_byte) {
@@ -105,10 +114,11 @@ constexpr int PASTE_END = 201;
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, KeyTime now) {
+void KeyDecoder::feed(std::string_view bytes, KeyTime now, Arrival arrival) {
   // The gap since the last read is no silence of itself: the program may not
   // have been reading, and these bytes may have waited all through it. Only
   // expire() says that the input was looked at and found empty.
+  byte_waited_ = arrival == Arrival::waited;
   for (const char c : bytes) {
     add(static_cast<std::uint8_t>(c));
     last_byte_ = now;
@@ -153,6 +163,7 @@ void KeyDecoder::in_ground(std::uint8_t byte) {
   after_cr_ = false;
   if (byte == ESC) {
     state_ = State::escape;
+    sequence_waited_ = byte_waited_;
   } else if (byte == '\r') {
     deliver(Keystroke::character(KEY_ENTER));
     after_cr_ = true;
@@ -169,6 +180,7 @@ void KeyDecoder::in_ground(std::uint8_t byte) {
 }
 
 void KeyDecoder::in_escape(std::uint8_t byte) {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
   parameter_count_ = 0;
   intermediate_count_ = 0;
   overlong_ = false;
@@ -188,6 +200,11 @@ void KeyDecoder::in_escape(std::uint8_t byte) {
   } else if (byte == '\\') {
     // ST where no string began: no key.
     to_ground();
+  } else if (sequence_waited_) {
+    // Typed ahead: the Esc, then the key that followed it.
+    deliver(Keystroke::character(KEY_ESC));
+    to_ground();
+    add(byte);
   } else if (byte >= 0x80) {
     alt_ = true;
     start_utf8(byte);
@@ -218,8 +235,8 @@ void KeyDecoder::in_csi(std::uint8_t byte) {
     state_ = State::linux_function;
   } else if (is_parameter(byte)) {
     // Parameters after an intermediate break the grammar: an unknown key.
-    if (intermediate_count_ > 0 || parameter_count_ == MAX_SEQUENCE) overlong_ = true;
-    if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
+    if (intermediate_count_ > 0) overlong_ = true;
+    keep_parameter(byte);
   } else if (byte == '$' && intermediate_count_ == 0 &&
              digits_and_semicolons({parameters_, parameter_count_})) {
     // rxvt ends its shifted keys with '$', which the grammar makes an
@@ -235,6 +252,14 @@ void KeyDecoder::in_csi(std::uint8_t byte) {
     // A control byte or a non-ASCII byte: the sequence was cut short.
     cut_short(byte);
   }
+}
+
+void KeyDecoder::keep_parameter(std::uint8_t byte) {
+  if (parameter_count_ == MAX_SEQUENCE) {
+    overlong_ = true;
+    return;
+  }
+  parameters_[parameter_count_++] = static_cast<char>(byte);
 }
 
 // The sequence or character in progress was cut short by `byte`: it ends as
@@ -253,26 +278,24 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
     to_ground();
     return;
   }
-  KeyCode key = KeyCode::other;
+  // Too long, or with an intermediate other than rxvt's '$': no key's.
   if (overlong_ || (intermediate_count_ > 0 && final_byte != '$')) {
-    key = KeyCode::other;
-  } else if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
+    deliver_special(KeyCode::other);
+    to_ground();
+    return;
+  }
+  if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
     // An X10 mouse report: button, column and row follow as three raw bytes.
     state_ = State::mouse;
     mouse_bytes_left_ = 3;
     return;
-  } else if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
-    const auto n = first_number(parameters);
-    if (final_byte == '~' && (n == PASTE_START || n == PASTE_END)) {
-      to_ground();  // the paste markers are no key at all
-      return;
-    }
-    key = numbered_key(n);
-  } else if (const auto cursor = cursor_key(final_byte)) {
-    // rxvt's lower-case Shift arrows never carry parameters.
-    key = (final_byte >= 'a' && !parameters.empty()) ? KeyCode::other : *cursor;
   }
-  deliver_special(key);
+  const auto n = first_number(parameters);
+  if (final_byte == '~' && (n == PASTE_START || n == PASTE_END)) {
+    to_ground();  // the paste markers are no key at all
+    return;
+  }
+  deliver_special(csi_key(parameters, n, final_byte));
   to_ground();
 }
 
@@ -291,13 +314,17 @@ void KeyDecoder::in_linux_function(std::uint8_t byte) {
 }
 
 void KeyDecoder::in_ss3(std::uint8_t byte) {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
   if (is_parameter(byte)) {
     // Some terminals put the modifier here: ESC O 5 D.
-    if (parameter_count_ < MAX_SEQUENCE) parameters_[parameter_count_++] = static_cast<char>(byte);
+    keep_parameter(byte);
   } else if (is_final(byte)) {
     end_ss3(byte);
   } else if (cancels(byte)) {
     to_ground();
+  } else if (sequence_waited_) {
+    retype_after_escape('O');
+    add(byte);
   } else {
     cut_short(byte);
   }
@@ -315,10 +342,23 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte) {
     deliver(Keystroke::character('='));
   } else if (final_byte >= 'j' && final_byte <= 'y') {
     deliver(Keystroke::character(static_cast<std::uint8_t>(KEYPAD[final_byte - 'j'])));
+  } else if (sequence_waited_) {
+    // No key sends it: "OLD ROWLEY" typed after an Esc.
+    retype_after_escape('O');
+    add(final_byte);
+    return;
   } else {
     deliver_special(KeyCode::other);
   }
   to_ground();
+}
+
+void KeyDecoder::retype_after_escape(std::uint8_t opener) {
+  const std::string typed(parameters_, parameter_count_);
+  deliver(Keystroke::character(KEY_ESC));
+  to_ground();
+  add(opener);
+  for (const char c : typed) add(static_cast<std::uint8_t>(c));
 }
 
 void KeyDecoder::start_utf8(std::uint8_t lead) {
@@ -429,9 +469,15 @@ void KeyDecoder::flush() {
       deliver(Keystroke::character(KEY_ESC));
       deliver(Keystroke::character(KEY_ESC));
       break;
+    case State::ss3:
+      if (sequence_waited_) {
+        retype_after_escape('O');
+        return;
+      }
+      deliver_special(KeyCode::other);
+      break;
     case State::csi:
     case State::linux_function:
-    case State::ss3:
     case State::utf8:
     case State::mouse: deliver_special(KeyCode::other); break;
     case State::control_string:

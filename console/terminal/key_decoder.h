@@ -29,6 +29,7 @@
 //   ESC [ O; ESC [ n ; n ; n M              key sends
 //   ESC [ M and three bytes                 nothing: an X10 mouse report
 //   ESC followed by a key                   one key without a character (Alt+key)
+//   the same, found waiting unread          Esc, then that key
 //   ESC ESC [ ..., ESC ESC O ...            the key of the sequence (rxvt's Alt)
 //   a UTF-8 character                       its code page 437 code, or a key
 //                                           without a character
@@ -54,6 +55,18 @@
 // either. 8-bit C1 controls are not recognised: the input is UTF-8, in which
 // bytes 0x80-0x9f only continue characters, and a terminal sends C1 controls
 // only to a program that asks for them.
+//
+// Bytes that waited unread (typed during a pause, while a frame was being
+// drawn, while the program was stopped) may hold keys typed far apart side
+// by side, so their timing no longer tells an Esc and a key from Alt with
+// that key. The program has no use for Alt, while an Esc typed ahead erases
+// the answer: where the ESC or a byte after it waited, an ESC followed by
+// anything but what continues a sequence (ESC [, ESC O, ESC ESC, a control
+// string's opener, ST, CAN, SUB) is an Esc, then the key that followed it;
+// so is, where one of its bytes waited, an ESC O sequence that no key sends
+// (ESC O L of "OLD ROWLEY") or one cut short. What stays ambiguous is an Esc typed
+// ahead of what a key's sequence is made of: an Esc followed by "[D" or "OD"
+// reads as Left, as the terminal's own bytes would.
 #pragma once
 
 #include <chrono>
@@ -75,10 +88,16 @@ using KeyTime = KeyClock::time_point;
 // second key within 50 ms of Esc.
 inline constexpr std::chrono::milliseconds ESC_TIMEOUT{50};
 
+// How the bytes of one read reached the program.
+enum class Arrival {
+  watched,  // read as they came, while the input was looked at
+  waited,   // found where they had waited unread: a pause, a frame, a stop
+};
+
 class KeyDecoder {
  public:
   // The bytes of one read, made at `now`.
-  void feed(std::string_view bytes, KeyTime now);
+  void feed(std::string_view bytes, KeyTime now, Arrival arrival = Arrival::watched);
   // The input was looked at, at `now` or later, and held nothing: a sequence
   // silent for ESC_TIMEOUT since its last byte ends as it stands.
   void expire(KeyTime now);
@@ -119,6 +138,9 @@ class KeyDecoder {
   void end_open_string();
   void in_mouse(std::uint8_t byte);
   void start_utf8(std::uint8_t lead);
+  // A parameter byte of the sequence, kept while there is room; one more
+  // makes the sequence overlong.
+  void keep_parameter(std::uint8_t byte);
   void end_csi(std::uint8_t final_byte);
   void end_ss3(std::uint8_t final_byte);
   // Ends an unfinished sequence as it stands (timeout, end of input).
@@ -128,11 +150,16 @@ class KeyDecoder {
   void deliver_special(KeyCode code) { deliver(Keystroke::special(code)); }
   void to_ground();
   void cut_short(std::uint8_t byte);
+  // An ESC typed ahead, and after it what no key sends: an Esc, then the
+  // keys from `opener` on, as typed.
+  void retype_after_escape(std::uint8_t opener);
 
   std::deque<Keystroke> keys_;
   State state_ = State::ground;
   KeyTime last_byte_{};
   bool alt_ = false;       // the key being decoded had an ESC in front of it
+  bool byte_waited_ = false;      // the byte being decoded was found waiting unread
+  bool sequence_waited_ = false;  // so was a byte of the sequence in progress, its ESC included
   bool after_cr_ = false;  // the last byte was a CR, so an LF now ends no line
 
   // The sequence being collected: parameter and intermediate bytes, capped so

@@ -9,7 +9,6 @@
 
 #include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
-#include "console/terminal/signal_catch_up.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_keys.h"
@@ -44,9 +43,8 @@ std::optional<std::string> Terminal::reason_not_to_start() {
 struct Terminal::BackEnd {
   Renderer renderer{line_drawing_for_locale()};
   TerminalSession session{renderer.session_start(), renderer.session_end()};
-  FramedDisplay framed{session, renderer};
-  SignalCatchUp display{session, framed};
-  TerminalKeys keys{session, display, framed};
+  FramedDisplay display{session, renderer};
+  TerminalKeys keys{session, display};
   SleepingPause pause;
 };
 

@@ -72,6 +72,8 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "console/terminal/code_page_437.h"
 
@@ -408,8 +410,14 @@ void Renderer::scroll_if_cheaper(std::string& out, const TextScreen& screen, std
   for (int row = SCROLL_ROWS - rows; row < SCROLL_ROWS; ++row) shown_[row].fill(ShownCell{});
 }
 
+// Rows of cells are compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
 std::string Renderer::frame(const TextScreen& screen) {
   std::string out;
+  // Unless the terminal is to be drawn afresh or rows moved, each cell still
+  // shows what the last frame put there.
+  const bool shown_as_last_frame = drawn_ && screen.scroll_count() == shown_scroll_count_;
   if (!drawn_) {
     start_full_redraw(out);
   } else if (screen.scroll_count() > shown_scroll_count_) {
@@ -425,6 +433,9 @@ std::string Renderer::frame(const TextScreen& screen) {
   }
 
   for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    auto& last = last_frame_[static_cast<std::size_t>(row - 1)];
+    const Cell* cells = &screen.cell(row, 1);
+    if (shown_as_last_frame && std::memcmp(last.data(), cells, sizeof last) == 0) continue;
     for (int column = 1; column <= SCREEN_WIDTH; ++column) {
       const Cell& cell = screen.cell(row, column);
       if (shown_[row - 1][column - 1] == ShownCell{cell.code, cell.attribute.bits}) continue;
@@ -433,6 +444,7 @@ std::string Renderer::frame(const TextScreen& screen) {
       }
       paint(out, row, column, cell);
     }
+    std::copy(cells, cells + SCREEN_WIDTH, last.begin());
   }
   use_line_graphics(out, false);
 

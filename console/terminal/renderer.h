@@ -87,6 +87,9 @@ class Renderer {
   std::string double_line_utf8_;  // code 205 as LineDrawing::utf8 sends it
   bool drawn_ = false;  // false before the first frame and after invalidate()
   ShownGrid shown_{};
+  // The screen's rows as the last frame left them, which is what shown_ then
+  // held: a row that still matches needs no look at its cells.
+  std::array<std::array<Cell, SCREEN_WIDTH>, SCREEN_ROWS> last_frame_{};
   std::uint64_t shown_scroll_count_ = 0;
   TerminalState terminal_{};
 };

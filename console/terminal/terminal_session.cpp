@@ -131,14 +131,14 @@ std::optional<TerminalSize> TerminalSession::ask_size() const {
   return TerminalSize{ws.ws_col, ws.ws_row};
 }
 
-ExitRestore::Events TerminalSession::take_events() {
+TerminalEvents TerminalSession::take_events() {
   const ExitRestore::Events events = exit_->take_events();
   if (events.resumed) {
     if (input_is_terminal_) enter_raw_mode();
     write(start_bytes_);
   }
   if (events.resumed || events.resized) size_ = ask_size();
-  return events;
+  return {.resumed = events.resumed, .resized = events.resized};
 }
 
 }  // namespace console::terminal

@@ -62,9 +62,8 @@ class TerminalSession : public TerminalOutput {
 
   // What the signals brought since the last call, without a system call when
   // they brought nothing. After a resume the terminal is taken back here: its
-  // settings saved afresh, raw mode and the opening bytes again. The caller
-  // redraws on either event.
-  ExitRestore::Events take_events();
+  // settings saved afresh, raw mode and the opening bytes again.
+  TerminalEvents take_events() override;
 
  private:
   void enter_raw_mode();

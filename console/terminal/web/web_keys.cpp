@@ -3,26 +3,33 @@
 
 namespace console::terminal {
 
-void WebKeys::catch_up() {
+void WebKeys::catch_up(KeyTime look) {
   const KeyTime now = input_.now();
   const std::string bytes = input_.take();
   // Only a look that found nothing is silence.
   if (bytes.empty()) {
     decoder_.expire(now);
   } else {
-    decoder_.feed(bytes, now);
+    decoder_.feed(bytes, now, watch_.arrival(look));
   }
+  // The page hands over all it holds.
+  watch_.seen_empty(now);
 }
 
 std::optional<Keystroke> WebKeys::poll() {
-  if (!decoder_.has_key()) catch_up();
+  if (!decoder_.has_key()) catch_up(input_.now());
   return decoder_.take();
 }
 
 Keystroke WebKeys::wait() {
+  if (auto key = poll()) return *key;
   for (;;) {
-    if (auto key = poll()) return *key;
+    // The page wakes the program for the next key: what it brings came
+    // while the program looked.
+    const KeyTime look = input_.now();
     input_.wait(decoder_.deadline());
+    catch_up(look);
+    if (auto key = decoder_.take()) return *key;
   }
 }
 

@@ -3,8 +3,10 @@
 // The page queues what its terminal sends for each key or paste; the program
 // takes that queue a bounded piece at a time and decodes it here. Waiting yields to the browser
 // (PageInput::wait), so the page stays alive while the program waits for a
-// key, and a lone Esc ends when the decoder's timeout has run out. The page
-// never closes its keyboard: no InputEnded comes from here.
+// key, and a lone Esc ends when the decoder's timeout has run out. What the
+// page held when the program had not looked for a while (after a pause)
+// waited unread, and the decoder is told so. The page never closes its
+// keyboard: no InputEnded comes from here.
 #pragma once
 
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "console/keyboard.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/key_wait.h"
 
 namespace console::terminal {
 
@@ -36,11 +39,13 @@ class WebKeys : public KeystrokeSource {
   Keystroke wait() override;
 
  private:
-  // Decodes what has arrived and lets the Esc timeout run out by the clock.
-  void catch_up();
+  // Decodes what has arrived, for a look that began at `look`, and lets the
+  // Esc timeout run out by the clock.
+  void catch_up(KeyTime look);
 
   PageInput& input_;
   KeyDecoder decoder_;
+  InputWatch watch_;
 };
 
 }  // namespace console::terminal

@@ -5,12 +5,12 @@
 // keys, resizes and drawing while the program waits for a key or pauses.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
 
 #include "console/terminal/framed_display.h"
+#include "console/terminal/key_wait.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
@@ -48,14 +48,8 @@ class PageKeys : public PageInput {
   }
   void wait(std::optional<KeyTime> deadline) override {
     // A negative timeout is none: the page wakes the program on the next key.
-    // Rounded up, as the browser's timer counts whole milliseconds: a wait
-    // that ended just short of the deadline would only wait again.
-    double timeout_ms = -1;
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now());
-      timeout_ms = static_cast<double>(std::max(left.count(), std::chrono::milliseconds::rep{0}));
-    }
-    page_wait(timeout_ms);
+    const auto wait = wait_until(deadline, now());
+    page_wait(wait ? static_cast<double>(wait->count()) : -1);
   }
   KeyTime now() override { return KeyClock::now(); }
 };

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "console/terminal/key_wait.h"
+
 namespace console::terminal {
 
 using std::chrono::milliseconds;
@@ -10,10 +12,7 @@ using std::chrono::milliseconds;
 std::optional<milliseconds> input_wait(bool notice_shown, std::optional<KeyTime> deadline, KeyTime now) {
   std::optional<milliseconds> wait;
   if (notice_shown) wait = NOTICE_SIZE_CHECK;
-  if (deadline) {
-    const auto left = std::max(milliseconds{0}, std::chrono::ceil<milliseconds>(*deadline - now));
-    wait = wait ? std::min(*wait, left) : left;
-  }
+  if (const auto left = wait_until(deadline, now)) wait = wait ? std::min(*wait, *left) : *left;
   return wait;
 }
 

@@ -22,9 +22,8 @@ inline constexpr std::chrono::milliseconds NOTICE_SIZE_CHECK{250};
 inline constexpr std::chrono::milliseconds PIPE_LOOK{10};
 
 // How long one wait for input may last at `now`: up to the decoder's
-// deadline (rounded up, so that the wait never ends just short of it and
-// spins), and no longer than NOTICE_SIZE_CHECK while the notice stands.
-// None: as long as it takes.
+// deadline (wait_until), and no longer than NOTICE_SIZE_CHECK while the
+// notice stands. None: as long as it takes.
 std::optional<std::chrono::milliseconds> input_wait(bool notice_shown, std::optional<KeyTime> deadline, KeyTime now);
 
 // What one look into a pipe (PeekNamedPipe) found.

@@ -50,7 +50,7 @@ Keystroke ConsoleKeys::wait() {
     if (ended_) throw InputEnded();
     read_input(input_wait(display_.notice_shown(), decoder_.deadline(), KeyClock::now()), true);
     // While the notice stands: the grid again once the window has changed.
-    if (display_.notice_shown()) display_.draw_again();
+    if (display_.notice_shown()) display_.catch_up();
   }
 }
 
@@ -81,11 +81,7 @@ void ConsoleKeys::read_console(DWORD timeout_ms) {
     }
     // Focus, menu and mouse events are none of the program's business.
   }
-  if (resized) {
-    // Whatever the console shows is unknown: the last screen whole again.
-    display_.forget_shown();
-    display_.draw_again();
-  }
+  if (resized) display_.catch_up({.resized = true});
 }
 
 void ConsoleKeys::read_bytes(std::optional<milliseconds> timeout, bool may_wait) {
