@@ -35,10 +35,6 @@ EM_JS(void, page_ended, (), { Module.page.ended(); });
 namespace console::terminal {
 namespace {
 
-// As much as the POSIX back end reads at once: a long paste stays in the
-// page until the program gets to it, rather than in the module's fixed heap.
-constexpr std::size_t TAKE_AT_MOST = 4096;
-
 class PageKeys : public PageInput {
  public:
   std::string take() override {
