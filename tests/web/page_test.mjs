@@ -106,6 +106,9 @@ const stillBusy = { stillBusy: true };
 // what an on-screen keyboard sends as input events, not keys: text (as
 // inserted, or composed and then committed), a deletion and a line break.
 const tapKey = (name) => ({ tapKey: name });
+// Bytes that reach the program in one piece, as a quick burst typed during a
+// pause does.
+const atOnce = (bytes) => ({ atOnce: bytes });
 const inserted = (text) => ({ inserted: text });
 const composed = (text) => ({ composed: text });
 const DELETE_BACKWARD = { inputEvent: 'deleteContentBackward' };
@@ -121,6 +124,7 @@ async function type(page, actions) {
     else if (action.stillBusy) assert.equal(await page.evaluate(() => window.handicapPage.idle()), false);
     else if (action.press) await page.keyboard.press(action.press);
     else if (action.tapKey) await page.tap(`#keys button[aria-label="${action.tapKey}"]`);
+    else if (action.atOnce) await page.evaluate((bytes) => window.handicapPage.term.input(bytes, true), action.atOnce);
     else if (action.inserted) {
       // One character at a time, each its own input event, as a phone sends them.
       for (const character of action.inserted) await page.keyboard.insertText(character);
@@ -284,6 +288,34 @@ test('pastes of megabytes, at a prompt and typed ahead in the reject pause, are 
   const screens = await playAndCompare(page, steps, 'normal');
   assert.match(text(screens[3]), /NAME OF TRACK\s+\? A+\n/);
   await page.close();
+});
+
+test('an Esc typed ahead erases the answer and keeps the key after it, in one burst and with keys 100 ms apart', async () => {
+  const lineOf = (screen, prompt) => text(screen).split('\n').filter((line) => line.includes(prompt)).at(-1);
+  for (const apart of [0, 100]) {
+    // Typed as a person would, or all in one piece.
+    const typedAhead = (keys) => (apart === 0 ? [atOnce(keys.join(''))] : keys.flatMap((key) => [key, apart]));
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(address);
+    await whenIdle(page);
+    // During the start-up pause: Enter for the introduction, then Esc and
+    // the first letter of the track's name.
+    await type(page, ['x', stillBusy, ...typedAhead(['\r', '\x1b', 'A'])]);
+    await whenIdle(page);
+    await type(page, ['QUEDUCT']);
+    await whenIdle(page);
+    assert.match(lineOf(await readScreen(page), 'NAME OF TRACK'), /\? AQUEDUCT$/, `keys ${apart} ms apart`);
+    await type(page, ['\r12/06\r3\r']);
+    // During the pause after a horse turned away: a slip, Esc, the name.
+    await type(page, ['NONE\r']);
+    for (const name of ['PHAR LAP', 'ARKLE', 'BLUE', 'OLD ROWLEY']) {
+      await whenIdle(page);
+      await type(page, ['0\r', stillBusy, ...typedAhead(['J', 'U', 'N', 'K', '\x1b', ...name, '\r'])]);
+      await whenIdle(page);
+      assert.match(lineOf(await readScreen(page), 'NAME OF HORSE'), new RegExp(`\\? ${name}$`), `keys ${apart} ms apart`);
+    }
+    await page.close();
+  }
 });
 
 test('the grid fits the window as it changes size, and a phone held sideways', async () => {
