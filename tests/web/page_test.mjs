@@ -113,6 +113,8 @@ const inserted = (text) => ({ inserted: text });
 const composed = (text) => ({ composed: text });
 const DELETE_BACKWARD = { inputEvent: 'deleteContentBackward' };
 const LINE_BREAK = { inputEvent: 'insertLineBreak' };
+// A line break that comes as an input event alone, with no beforeinput.
+const BARE_LINE_BREAK = { inputEvent: 'insertLineBreak', type: 'input' };
 
 // Types one step: each action is text to type, a key to press, text to paste
 // (as xterm.js pastes from the clipboard), one of a phone's ways in above, or
@@ -138,11 +140,11 @@ async function type(page, actions) {
       await cdp.detach();
     } else if (action.inputEvent) {
       // Sent bare, with xterm.js's text area empty, as the phone leaves it.
-      await page.evaluate((inputType) => {
+      await page.evaluate(([inputType, type]) => {
         const area = window.handicapPage.term.textarea;
         area.value = '';
-        area.dispatchEvent(new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true }));
-      }, action.inputEvent);
+        area.dispatchEvent(new InputEvent(type, { inputType, bubbles: true, cancelable: type === 'beforeinput' }));
+      }, [action.inputEvent, action.type ?? 'beforeinput']);
     } else if (Array.isArray(action.paste)) {
       await page.evaluate(([character, count]) => window.handicapPage.term.paste(character.repeat(count)), action.paste);
     } else {
@@ -408,7 +410,7 @@ test('on a phone: readable rows that follow the cursor, and a race typed through
 
   const steps = [
     [inserted('x')],
-    [LINE_BREAK],
+    [BARE_LINE_BREAK],
     [composed('AQUEDUCT'), LINE_BREAK],
     [inserted('12/06'), tapKey('Enter')],
     // Esc erases the answer typed so far.
@@ -570,12 +572,20 @@ test('after one visit the page runs a race offline, from a sub-folder, and a new
     folder, new URL('../../console/terminal/web/page/service_worker.js', import.meta.url).pathname]);
   // The page comes from what was kept while the new worker takes over.
   await page.reload();
+  await whenIdle(page);
   for (let tries = 0; (await kept()).includes(first); ++tries) {
     assert.ok(tries < 100, 'the new build\'s worker drops the files kept before');
     await page.waitForTimeout(100);
   }
   assert.equal((await kept()).length, 1);
-  await page.reload();
+  assert.equal(await page.title(), 'Handicap');
+  // Its program, run to its end, is not started again on the new files:
+  // the new page is loaded instead.
+  await type(page, ['x']);
+  await whenIdle(page);
+  await type(page, ['\r', 'AQUEDUCT\r12/06\r', '1E39\r']);
+  await whenEnded(page);
+  await Promise.all([page.waitForEvent('load'), page.click('#again')]);
   await whenIdle(page);
   assert.equal(await page.title(), 'Handicap, again');
   await context.setOffline(true);

@@ -330,7 +330,6 @@
   input.addEventListener('input', (event) => {
     const bytes = INPUT_BYTES[event.inputType];
     if (event.isComposing || !bytes) return;
-    input.value = '';
     term.input(bytes, true);
   });
 
