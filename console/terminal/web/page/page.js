@@ -168,6 +168,7 @@
       if (!timed) {
         announceDue = true;
         if (writesInFlight === 0) drawn();
+        keepForOffline();
       }
       return new Promise((resolve) => {
         const timer = timed ? setTimeout(() => waiting.wake(), timeoutMs) : null;
@@ -337,7 +338,10 @@
   // keeps its files. When a new release takes over from the one this page was
   // loaded from, this page's program must not be started on the new files:
   // the page loads afresh instead, at once if its program has not loaded yet.
+  // The worker is registered once the program first waits for a key: its
+  // fetching every file would otherwise slow a first visit's title.
   let replaced = false;
+  let keepForOffline = () => {};
   if ('serviceWorker' in navigator && window.isSecureContext) {
     const kept = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
@@ -345,7 +349,10 @@
       replaced = true;
       if (!written) window.location.reload();
     });
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    keepForOffline = () => {
+      keepForOffline = () => {};
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    };
   }
 
   const endedText = endedNote.firstChild.textContent;
