@@ -376,6 +376,18 @@ function phoneView(page) {
   });
 }
 
+// A finger drawn `dx` px across the screen from (x, y), as a phone's touch
+// screen reports it.
+async function swipe(page, x, y, dx) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let step = 1; step <= 10; ++step) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + (dx * step) / 10, y }] });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
 async function shoot(page, name, what) {
   mkdirSync(outputFolder, { recursive: true });
   const shot = join(outputFolder, name);
@@ -401,6 +413,14 @@ test('on a phone: readable rows that follow the cursor, and a race typed through
   assert.ok(upright.row >= 12, `a row is ${upright.row} px tall`);
   assert.ok(upright.following && upright.keysBelowGrid, JSON.stringify(upright));
   await shoot(page, 'phone-title.png', 'the title on a phone');
+  // A finger on the grid pans it, both ways.
+  const panned = () => page.evaluate(() => document.getElementById('view').scrollLeft);
+  const middle = await panned();
+  await swipe(page, 300, 200, -100);
+  await page.waitForFunction((from) => document.getElementById('view').scrollLeft > from, middle);
+  await swipe(page, 100, 200, 200);
+  await page.waitForFunction((from) => document.getElementById('view').scrollLeft < from, middle);
+  assert.ok(await panned() < middle);
   // A tap gives the keyboard to xterm.js's text area, which the phone's
   // on-screen keyboard types into.
   await page.evaluate(() => document.activeElement.blur());
