@@ -325,8 +325,7 @@ test('the grid fits the window as it changes size, and a phone held sideways', a
   await page.goto(address);
   await whenIdle(page);
   for (const [width, height] of [[1280, 800], [700, 900], [1000, 360], [390, 844]]) {
-    await page.setViewportSize({ width, height });
-    await page.waitForTimeout(100);
+    if (width !== 1280) await resize(page, { width, height });
     const { fits, filled } = await gridFits(page);
     assert.ok(fits, `the grid fits ${width} x ${height}`);
     assert.ok(filled > 0.8, `the grid fills ${width} x ${height} (${filled.toFixed(2)})`);
@@ -376,6 +375,14 @@ function phoneView(page) {
   });
 }
 
+// The window at another size, and the page fitted to it.
+async function resize(page, viewport) {
+  const resized = page.evaluate(() => new Promise((done) => window.addEventListener('resize', done, { once: true })));
+  await page.setViewportSize(viewport);
+  await resized;
+  await page.evaluate(() => window.handicapPage.fitted());
+}
+
 // A finger drawn `dx` px across the screen from (x, y), as a phone's touch
 // screen reports it.
 async function swipe(page, x, y, dx) {
@@ -409,6 +416,7 @@ test('on a phone: readable rows that follow the cursor, and a race typed through
     return [textarea.getAttribute('autocapitalize'), textarea.getAttribute('autocorrect'), textarea.spellcheck];
   });
   assert.deepEqual(area, ['characters', 'off', false]);
+  await page.evaluate(() => window.handicapPage.fitted());
   const upright = await phoneView(page);
   assert.ok(upright.row >= 12, `a row is ${upright.row} px tall`);
   assert.ok(upright.following && upright.keysBelowGrid, JSON.stringify(upright));
@@ -455,15 +463,13 @@ test('on a phone: readable rows that follow the cursor, and a race typed through
     if (index === 6) await shoot(page, 'phone-answer.png', 'a question being answered on a phone');
     if (index === 8) {
       // The on-screen keyboard comes up and leaves about 400 px.
-      await page.setViewportSize({ width: 390, height: 400 });
-      await page.evaluate(() => window.handicapPage.fitted());
+      await resize(page, { width: 390, height: 400 });
       const short = await phoneView(page);
       assert.ok(short.row >= 12, `a row is ${short.row} px tall with the keyboard up`);
       assert.ok(short.keysBelowGrid && short.cursorInView, JSON.stringify(short));
     }
     if (index === 9) {
-      await page.setViewportSize(PHONE.viewport);
-      await page.evaluate(() => window.handicapPage.fitted());
+      await resize(page, PHONE.viewport);
       await shoot(page, 'phone-ranking.png', 'a ranking screen on a phone');
       // One tap shows the whole screen, and one more the readable rows again.
       await page.tap('#keys button[aria-label="Whole screen"]');
