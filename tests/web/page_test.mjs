@@ -546,7 +546,10 @@ test('a screen reader reads the screen as text, and hears at each wait what chan
   const heard = [];
   await playAndCompare(page, steps, 'normal', async (index, screen) => {
     screens.push(screen);
-    if (index === steps.length - 1) return;
+    if (index === steps.length - 1) {
+      assert.equal((await accessibleLines(cdp, 'What changed')).at(-1), 'The program has ended.');
+      return;
+    }
     const rows = await accessibleLines(cdp, 'The screen as text');
     assert.deepEqual(rows, spoken(lines(screen)), `the rows after step ${index}`);
     const said = await accessibleLines(cdp, 'What changed');

@@ -100,8 +100,9 @@
     });
   }
 
-  // What the live region says at each wait for a key: the lines changed since
-  // the last wait, and the line of the question asked. Rows 1 to 24 scroll,
+  // What the live region says at each wait for a key (and at the end of the
+  // run): the lines changed since the last wait, and the line of the question
+  // asked. Rows 1 to 24 scroll,
   // so a line that has only moved up is not news; and a change to the
   // cursor's row alone, the cursor still on it, is the person's own typing,
   // which the screen reader echoes itself.
@@ -122,8 +123,8 @@
     }
     return best;
   }
-  function announce() {
-    const lines = screenLines();
+  let closing = null;  // the page's note that the run is over, to be said last
+  function announce(lines) {
     const cursorRow = term.buffer.active.cursorY;
     const shift = scrolledBy(lastWait.lines, lines);
     const changed = [];
@@ -138,6 +139,8 @@
       changed.sort((a, b) => a - b);
     }
     const news = ownTyping ? [] : changed.map((y) => lines[y]).filter((line) => line.trim() !== '');
+    if (closing !== null) news.push(closing);
+    closing = null;
     // New nodes each time, so that the same words said twice are said again.
     liveRegion.replaceChildren(...news.map((line) => {
       const said = document.createElement('div');
@@ -153,7 +156,7 @@
     followCursor();
     if (announceDue && writesInFlight === 0) {
       announceDue = false;
-      announce();
+      announce(lines);
     }
   }
 
@@ -193,6 +196,10 @@
     ended() {
       running = false;
       endedNote.hidden = false;
+      // What the last screen brought is said, and then that the run is over.
+      closing = endedNote.firstChild.textContent.trim();
+      announceDue = true;
+      if (writesInFlight === 0) drawn();
       fit();
     },
   };
@@ -370,6 +377,7 @@
     term.reset();
     cursorShown = true;
     lastWait = { lines: Array(ROWS).fill(''), cursorRow: -1 };
+    closing = null;
     running = true;
     term.focus();
     fit();
