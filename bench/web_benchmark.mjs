@@ -1,12 +1,14 @@
-// The page's figures: its bytes, the time from loading it to the title, and the time from a key to its echo,
-// against xterm.js echoing the key itself with no program behind it (the floor), in the same page.
+// The page's figures: its bytes, the time from loading it to the title (on a first visit, and started offline from
+// what its service worker kept), and the time from a key to its echo, against xterm.js echoing the key itself with
+// no program behind it (the floor), in the same page.
 //
 //   node bench/web_benchmark.mjs [PAGE_FOLDER]     (default build-web/page)
 //
 // Times are taken in the page (performance.now, from the start of loading):
 // the title when xterm.js has taken in its frame, an echo from the key's
 // keydown to the moment xterm.js has taken in the bytes that answer it, and
-// to the animation frame that draws them.
+// to the animation frame that draws them. The page knows nothing of this:
+// the hooks are put in from here.
 import { readdirSync, readFileSync } from 'node:fs';
 import { extname, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -37,34 +39,75 @@ for (const name of readdirSync(folder).sort()) {
   kinds[kind] ??= { raw: 0, gzip: 0 };
   kinds[kind].raw += bytes.length;
   kinds[kind].gzip += gzip;
-  console.log(`  ${name.padEnd(16)} ${kib(bytes.length).padStart(10)}   gzip ${kib(gzip).padStart(10)}`);
+  console.log(`  ${name.padEnd(22)} ${kib(bytes.length).padStart(10)}   gzip ${kib(gzip).padStart(10)}`);
 }
 const total = { raw: 0, gzip: 0 };
 for (const [kind, { raw, gzip }] of Object.entries(kinds)) {
-  console.log(`  all .${kind.padEnd(10)} ${kib(raw).padStart(10)}   gzip ${kib(gzip).padStart(10)}`);
+  console.log(`  all .${kind.padEnd(16)} ${kib(raw).padStart(10)}   gzip ${kib(gzip).padStart(10)}`);
   total.raw += raw;
   total.gzip += gzip;
 }
-console.log(`  total            ${kib(total.raw).padStart(10)}   gzip ${kib(total.gzip).padStart(10)}`);
+console.log(`  total                  ${kib(total.raw).padStart(10)}   gzip ${kib(total.gzip).padStart(10)}`);
+
+// Put in before the page's own scripts: every terminal made in the page
+// records when it last took in a write (lastWritten) and when that was drawn
+// (lastDrawn, the next animation frame, whose callbacks run after its own).
+function recordWrites() {
+  let made;
+  Object.defineProperty(window, 'Terminal', {
+    configurable: true,
+    get: () => made,
+    set(Terminal) {
+      made = class extends Terminal {
+        write(data, callback) {
+          super.write(data, () => {
+            this.lastWritten = performance.now();
+            requestAnimationFrame(() => { this.lastDrawn = performance.now(); });
+            callback?.();
+          });
+        }
+      };
+    },
+  });
+}
+
+// The title is the last thing written before the program first waits.
+async function loadToTitle(page, load) {
+  await load();
+  await page.waitForFunction(() => window.handicapPage?.idle());
+  return page.evaluate(() => window.handicapPage.term.lastWritten);
+}
 
 const server = await serve(folder);
 const address = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
 try {
-  // Each load in a fresh context, so nothing comes from a cache.
-  const titles = [];
+  // A first visit each time, in a fresh context: nothing comes from a cache.
+  const firstVisits = [];
   for (let i = 0; i < LOADS; ++i) {
     const context = await browser.newContext();
+    await context.addInitScript(recordWrites);
     const page = await context.newPage();
-    await page.goto(address);
-    await page.waitForFunction(() => window.handicapPage?.idle());
-    // The title is the last thing written before the program first waits.
-    titles.push(await page.evaluate(() => window.handicapPage.lastWritten()));
+    firstVisits.push(await loadToTitle(page, () => page.goto(address)));
     await context.close();
   }
-  console.log(`Load to the title (${LOADS} loads): ${summary(titles)}`);
+  console.log(`Load to the title, first visit (${LOADS} loads): ${summary(firstVisits)}`);
 
-  const page = await browser.newPage();
+  // Started with no network, from what the service worker kept.
+  const offline = await browser.newContext();
+  await offline.addInitScript(recordWrites);
+  const kept = await offline.newPage();
+  await loadToTitle(kept, () => kept.goto(address));
+  await kept.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await offline.setOffline(true);
+  const offlineStarts = [];
+  for (let i = 0; i < LOADS; ++i) offlineStarts.push(await loadToTitle(kept, () => kept.reload()));
+  console.log(`Load to the title, offline start (${LOADS} loads): ${summary(offlineStarts)}`);
+  await offline.close();
+
+  const context = await browser.newContext();
+  await context.addInitScript(recordWrites);
+  const page = await context.newPage();
   await page.goto(address);
   await page.waitForFunction(() => window.handicapPage.idle());
   // Past the title and the pause, to the introduction's line, which echoes.
@@ -77,10 +120,7 @@ try {
     document.body.append(box);
     const bare = new Terminal({ cols: 80, rows: 25 });
     bare.open(box);
-    bare.onData((data) => bare.write(data, () => {
-      window.bareEchoAt = performance.now();
-      requestAnimationFrame(() => { window.bareDrawnAt = performance.now(); });
-    }));
+    bare.onData((data) => bare.write(data));
     window.bare = bare;
   });
   // A character and then Backspace, over and over: both are echoed.
@@ -91,20 +131,20 @@ try {
     await page.evaluate(() => window.handicapPage.term.focus());
     await page.waitForFunction(() => document.activeElement === window.handicapPage.term.textarea);
     await page.keyboard.press(key);
-    await page.waitForFunction(() => window.handicapPage.idle() && window.handicapPage.lastDrawn() > window.keyAt);
-    const program = await page.evaluate(() => [window.handicapPage.lastWritten(), window.handicapPage.lastDrawn()]
+    await page.waitForFunction(() => window.handicapPage.idle() && window.handicapPage.term.lastDrawn > window.keyAt);
+    const program = await page.evaluate(() => [window.handicapPage.term.lastWritten, window.handicapPage.term.lastDrawn]
       .map((time) => time - window.keyAt));
     echoes.program.push(program[0]);
     drawn.program.push(program[1]);
 
-    await page.evaluate(() => { window.bare.focus(); window.bareEchoAt = 0; window.bareDrawnAt = 0; });
+    await page.evaluate(() => { window.bare.focus(); window.bare.lastWritten = 0; window.bare.lastDrawn = 0; });
     await page.waitForFunction(() => document.activeElement === window.bare.textarea);
     await page.keyboard.press(key);
-    await page.waitForFunction(() => window.bareDrawnAt > window.keyAt, null, { timeout: 5000 }).catch((error) => {
+    await page.waitForFunction(() => window.bare.lastDrawn > window.keyAt, null, { timeout: 5000 }).catch((error) => {
       error.message += ` (key ${i}, ${key}, to the bare terminal)`;
       throw error;
     });
-    const floor = await page.evaluate(() => [window.bareEchoAt, window.bareDrawnAt].map((time) => time - window.keyAt));
+    const floor = await page.evaluate(() => [window.bare.lastWritten, window.bare.lastDrawn].map((time) => time - window.keyAt));
     echoes.floor.push(floor[0]);
     drawn.floor.push(floor[1]);
   }

@@ -23,9 +23,11 @@ class TypedPage : public PageInput {
  public:
   explicit TypedPage(std::vector<std::pair<milliseconds, std::string>> typed) : typed_(std::move(typed)) {}
 
+  // As the page does: what has been typed by now, at most TAKE_AT_MOST.
   std::string take() override {
-    std::string bytes;
-    while (next_ < typed_.size() && start_ + typed_[next_].first <= now_) bytes += typed_[next_++].second;
+    while (next_ < typed_.size() && start_ + typed_[next_].first <= now_) held_ += typed_[next_++].second;
+    std::string bytes = held_.substr(0, TAKE_AT_MOST);
+    held_.erase(0, bytes.size());
     return bytes;
   }
   void wait(std::optional<KeyTime> deadline) override {
@@ -45,6 +47,7 @@ class TypedPage : public PageInput {
  private:
   std::vector<std::pair<milliseconds, std::string>> typed_;
   std::size_t next_ = 0;
+  std::string held_;
   KeyTime start_{std::chrono::hours(1)};
   KeyTime now_ = start_;
 };
@@ -99,6 +102,23 @@ TEST(WebKeys, AnEscTypedDuringAPauseKeepsTheKeyAfterIt) {
     const std::vector<Keystroke> expected = paused ? std::vector{ESC, ch('A')} : std::vector{OTHER};
     EXPECT_EQ(keys, expected) << "paused: " << paused;
   }
+}
+
+// A paste longer than one take, typed during a pause, ends in an Esc and a
+// letter past the first take: they still waited in the page, so they are
+// the Esc and the letter, not Alt with it.
+TEST(WebKeys, WhatAFullTakeLeftInThePageStillWaited) {
+  const std::string paste = std::string(PageInput::TAKE_AT_MOST, 'x') + "\x1b" "A";
+  TypedPage page({{milliseconds(100), paste}});
+  WebKeys source(page);
+  EXPECT_EQ(source.poll(), std::nullopt);
+  page.pass(milliseconds(200));
+  std::vector<Keystroke> keys;
+  while (const auto key = source.poll()) keys.push_back(*key);
+  ASSERT_EQ(keys.size(), paste.size());
+  EXPECT_EQ(keys.at(keys.size() - 2), ESC);
+  EXPECT_EQ(keys.back(), ch('A'));
+  EXPECT_TRUE(page.waits.empty());
 }
 
 }  // namespace

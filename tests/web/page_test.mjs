@@ -8,7 +8,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import { launch } from './browser.mjs';
@@ -87,29 +87,69 @@ async function until(page, state) {
   try {
     await page.waitForFunction((s) => window.handicapPage[s](), state, { timeout: 10000 });
   } catch (error) {
-    error.message += `\n${text(await readScreen(page))}`;
+    const note = await page.evaluate(() => document.getElementById('ended').hidden ? '' : document.getElementById('ended').textContent);
+    error.message += `\n${note}\n${text(await readScreen(page))}`;
     throw error;
   }
 }
 const whenIdle = (page) => until(page, 'idle');
 const whenEnded = (page) => until(page, 'ended');
 
-// A key pressed by its name ("Escape", "Control+C"), or text pasted, in a step.
+// A key pressed by its name ("Escape", "Control+C"), or text pasted (a
+// string, or one character many times over), in a step.
 const press = (name) => ({ press: name });
 const paste = (text) => ({ paste: text });
+const pasteMany = (character, count) => ({ paste: [character, count] });
 // The program is still busy (in a pause): keys typed now are typed ahead.
 const stillBusy = { stillBusy: true };
+// A phone's ways in: a key of the keys row tapped by its accessible name, and
+// what an on-screen keyboard sends as input events, not keys: text (as
+// inserted, or composed and then committed), a deletion and a line break.
+const tapKey = (name) => ({ tapKey: name });
+// Bytes that reach the program in one piece, as a quick burst typed during a
+// pause does.
+const atOnce = (bytes) => ({ atOnce: bytes });
+const inserted = (text) => ({ inserted: text });
+const composed = (text) => ({ composed: text });
+const DELETE_BACKWARD = { inputEvent: 'deleteContentBackward' };
+const LINE_BREAK = { inputEvent: 'insertLineBreak' };
+// A line break that comes as an input event alone, with no beforeinput.
+const BARE_LINE_BREAK = { inputEvent: 'insertLineBreak', type: 'input' };
 
 // Types one step: each action is text to type, a key to press, text to paste
-// (as xterm.js pastes from the clipboard), or a pause in milliseconds (typed
-// ahead while the program is still busy).
+// (as xterm.js pastes from the clipboard), one of a phone's ways in above, or
+// a pause in milliseconds (typed ahead while the program is still busy).
 async function type(page, actions) {
   for (const action of actions) {
     if (typeof action === 'number') await page.waitForTimeout(action);
     else if (typeof action === 'string') await page.keyboard.type(action);
     else if (action.stillBusy) assert.equal(await page.evaluate(() => window.handicapPage.idle()), false);
     else if (action.press) await page.keyboard.press(action.press);
-    else await page.evaluate((text) => window.handicapPage.term.paste(text), action.paste);
+    else if (action.tapKey) await page.tap(`#keys button[aria-label="${action.tapKey}"]`);
+    else if (action.atOnce) await page.evaluate((bytes) => window.handicapPage.term.input(bytes, true), action.atOnce);
+    else if (action.inserted) {
+      // One character at a time, each its own input event, as a phone sends them.
+      for (const character of action.inserted) await page.keyboard.insertText(character);
+    } else if (action.composed) {
+      const cdp = await page.context().newCDPSession(page);
+      for (let end = 1; end <= action.composed.length; ++end) {
+        const text = action.composed.slice(0, end);
+        await cdp.send('Input.imeSetComposition', { text, selectionStart: end, selectionEnd: end });
+      }
+      await cdp.send('Input.insertText', { text: action.composed });
+      await cdp.detach();
+    } else if (action.inputEvent) {
+      // Sent bare, with xterm.js's text area empty, as the phone leaves it.
+      await page.evaluate(([inputType, type]) => {
+        const area = window.handicapPage.term.textarea;
+        area.value = '';
+        area.dispatchEvent(new InputEvent(type, { inputType, bubbles: true, cancelable: type === 'beforeinput' }));
+      }, [action.inputEvent, action.type ?? 'beforeinput']);
+    } else if (Array.isArray(action.paste)) {
+      await page.evaluate(([character, count]) => window.handicapPage.term.paste(character.repeat(count)), action.paste);
+    } else {
+      await page.evaluate((text) => window.handicapPage.term.paste(text), action.paste);
+    }
   }
 }
 
@@ -117,7 +157,8 @@ async function type(page, actions) {
 // xterm.js delivered for each and the screen once the program waits again
 // (or has ended, after the last). Then runs the same bytes through the POSIX
 // terminal and compares every screen.
-async function playAndCompare(page, steps, expectedEnd) {
+// `afterEach(index, screen)`, if given, looks at the page after each step.
+async function playAndCompare(page, steps, expectedEnd, afterEach = async () => {}) {
   await page.evaluate(() => {
     window.typedSteps = [];
     window.handicapPage.term.onData((data) => window.typedSteps.at(-1).push(data));
@@ -132,6 +173,7 @@ async function playAndCompare(page, steps, expectedEnd) {
       await whenIdle(page);
     }
     screens.push(await readScreen(page));
+    await afterEach(index, screens.at(-1));
   }
   const typed = await page.evaluate(() => window.typedSteps.map((step) => step.join('')));
   assert.equal(typed.length, steps.length);
@@ -225,38 +267,362 @@ test('a number too large ends in the error report, and the page starts again', a
   await page.close();
 });
 
-test('the grid fits the window as it changes size, and a phone\'s width', async () => {
+test('pastes of megabytes, at a prompt and typed ahead in the reject pause, are taken as the terminal takes them', async () => {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(address);
   await whenIdle(page);
-  for (const [width, height] of [[1280, 800], [700, 900], [1000, 360]]) {
-    await page.setViewportSize({ width, height });
-    await page.waitForTimeout(100);
+  const steps = [
+    ['x'],
+    ['\r'],
+    // Ten megabytes as the track's name.
+    [pasteMany('A', 10e6)],
+    ['\r12/06\r3\r'],
+    ['ONE\r1\r100\r0,0,0\rY\r'],
+    // A horse rejected, and two pastes of two megabytes each while the
+    // program still stands in the pause that follows.
+    ['TWO\r0\r', stillBusy, pasteMany('B', 2e6), pasteMany('C', 2e6)],
+    ['\r2\r200\r1,0,0\rN\r'],
+    ['\r'],
+    ['\r'],
+    ['\r'],
+    ['N\r'],
+  ];
+  const screens = await playAndCompare(page, steps, 'normal');
+  assert.match(text(screens[3]), /NAME OF TRACK\s+\? A+\n/);
+  await page.close();
+});
+
+test('an Esc typed ahead erases the answer and keeps the key after it, in one burst and with keys 100 ms apart', async () => {
+  const lineOf = (screen, prompt) => text(screen).split('\n').filter((line) => line.includes(prompt)).at(-1);
+  for (const apart of [0, 100]) {
+    // Typed as a person would, or all in one piece.
+    const typedAhead = (keys) => (apart === 0 ? [atOnce(keys.join(''))] : keys.flatMap((key) => [key, apart]));
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(address);
+    await whenIdle(page);
+    // During the start-up pause: Enter for the introduction, then Esc and
+    // the first letter of the track's name.
+    await type(page, ['x', stillBusy, ...typedAhead(['\r', '\x1b', 'A'])]);
+    await whenIdle(page);
+    await type(page, ['QUEDUCT']);
+    await whenIdle(page);
+    assert.match(lineOf(await readScreen(page), 'NAME OF TRACK'), /\? AQUEDUCT$/, `keys ${apart} ms apart`);
+    await type(page, ['\r12/06\r3\r']);
+    // During the pause after a horse turned away: a slip, Esc, the name.
+    await type(page, ['NONE\r']);
+    for (const name of ['PHAR LAP', 'ARKLE', 'BLUE', 'OLD ROWLEY']) {
+      await whenIdle(page);
+      await type(page, ['0\r', stillBusy, ...typedAhead(['J', 'U', 'N', 'K', '\x1b', ...name, '\r'])]);
+      await whenIdle(page);
+      assert.match(lineOf(await readScreen(page), 'NAME OF HORSE'), new RegExp(`\\? ${name}$`), `keys ${apart} ms apart`);
+    }
+    await page.close();
+  }
+});
+
+test('the grid fits the window as it changes size, and a phone held sideways', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(address);
+  await whenIdle(page);
+  for (const [width, height] of [[1280, 800], [700, 900], [1000, 360], [390, 844]]) {
+    if (width !== 1280) await resize(page, { width, height });
     const { fits, filled } = await gridFits(page);
     assert.ok(fits, `the grid fits ${width} x ${height}`);
     assert.ok(filled > 0.8, `the grid fills ${width} x ${height} (${filled.toFixed(2)})`);
   }
+  assert.equal(await page.isVisible('#keys'), false, 'no keys row without a touch screen');
   await page.close();
 
-  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  // Sideways the whole grid is readable as it fits, the keys row below it.
+  const phone = await browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } });
   const onPhone = await phone.newPage();
   await onPhone.goto(address);
   await whenIdle(onPhone);
-  mkdirSync(outputFolder, { recursive: true });
-  const shot = join(outputFolder, 'phone-title.png');
-  await onPhone.screenshot({ path: shot });
-  console.log(`# the title on a phone: ${resolve(shot)}`);
   const { fits, filled } = await gridFits(onPhone);
-  assert.ok(fits && filled > 0.8, `the grid fits the phone's width (${filled.toFixed(2)})`);
+  assert.ok(fits && filled > 0.8, `the grid fits the phone held sideways (${filled.toFixed(2)})`);
+  const view = await phoneView(onPhone);
+  assert.ok(view.row >= 12, `a row is ${view.row} px tall sideways`);
+  assert.ok(view.keysBelowGrid && !view.following, JSON.stringify(view));
+  await phone.close();
+});
+
+// A phone as Chromium emulates one, held upright.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// How the phone shows the grid: the height of a row of xterm.js's DOM,
+// whether the view pans and follows the cursor, whether the cursor's cell
+// lies inside the view, the whole grid inside the window, and the keys row
+// below the view (never over the grid) and inside the window.
+function phoneView(page) {
+  return page.evaluate(() => {
+    const { term } = window.handicapPage;
+    const row = document.querySelector('.xterm-rows > div').getBoundingClientRect().height;
+    const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const view = document.getElementById('view');
+    const shown = view.getBoundingClientRect();
+    const keys = document.getElementById('keys').getBoundingClientRect();
+    const cell = { width: grid.width / term.cols, height: grid.height / term.rows };
+    const x = grid.left + term.buffer.active.cursorX * cell.width;
+    const y = grid.top + term.buffer.active.cursorY * cell.height;
+    return {
+      row,
+      following: view.classList.contains('following'),
+      cursorInView: x >= shown.left - 0.5 && x + cell.width <= shown.right + 0.5 &&
+        y >= shown.top - 0.5 && y + cell.height <= shown.bottom + 0.5,
+      gridInWindow: grid.left >= 0 && grid.top >= 0 && grid.right <= window.innerWidth && grid.bottom <= window.innerHeight,
+      keysBelowGrid: keys.height > 0 && keys.top >= shown.bottom - 0.5 && keys.bottom <= window.innerHeight + 0.5,
+    };
+  });
+}
+
+// The window at another size, and the page fitted to it.
+async function resize(page, viewport) {
+  const resized = page.evaluate(() => new Promise((done) => window.addEventListener('resize', done, { once: true })));
+  await page.setViewportSize(viewport);
+  await resized;
+  await page.evaluate(() => window.handicapPage.fitted());
+}
+
+// A finger drawn `dx` px across the screen from (x, y), as a phone's touch
+// screen reports it.
+async function swipe(page, x, y, dx) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let step = 1; step <= 10; ++step) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + (dx * step) / 10, y }] });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+async function shoot(page, name, what) {
+  mkdirSync(outputFolder, { recursive: true });
+  const shot = join(outputFolder, name);
+  await page.screenshot({ path: shot });
+  console.log(`# ${what}: ${resolve(shot)}`);
+}
+
+// Each answer inserted and then ended by a line break, as an on-screen
+// keyboard sends them.
+const answered = (...answers) => answers.flatMap((answer) => [inserted(answer), LINE_BREAK]);
+
+test('on a phone: readable rows that follow the cursor, and a race typed through input events and the keys row', async () => {
+  const phone = await browser.newContext(PHONE);
+  const page = await phone.newPage();
+  await page.goto(address);
+  await whenIdle(page);
+  const area = await page.evaluate(() => {
+    const { textarea } = window.handicapPage.term;
+    return [textarea.getAttribute('autocapitalize'), textarea.getAttribute('autocorrect'), textarea.spellcheck];
+  });
+  assert.deepEqual(area, ['characters', 'off', false]);
+  await page.evaluate(() => window.handicapPage.fitted());
+  const upright = await phoneView(page);
+  assert.ok(upright.row >= 12, `a row is ${upright.row} px tall`);
+  assert.ok(upright.following && upright.keysBelowGrid, JSON.stringify(upright));
+  await shoot(page, 'phone-title.png', 'the title on a phone');
+  // A finger on the grid pans it, both ways.
+  const panned = () => page.evaluate(() => document.getElementById('view').scrollLeft);
+  const middle = await panned();
+  await swipe(page, 300, 200, -100);
+  await page.waitForFunction((from) => document.getElementById('view').scrollLeft > from, middle);
+  await swipe(page, 100, 200, 200);
+  await page.waitForFunction((from) => document.getElementById('view').scrollLeft < from, middle);
+  assert.ok(await panned() < middle);
   // A tap gives the keyboard to xterm.js's text area, which the phone's
   // on-screen keyboard types into.
-  await onPhone.evaluate(() => document.activeElement.blur());
-  await onPhone.tap('#screen');
-  assert.equal(await onPhone.evaluate(() => document.activeElement.className), 'xterm-helper-textarea');
-  await type(onPhone, ['x']);
-  await whenIdle(onPhone);
-  assert.match(text(await readScreen(onPhone)), /HIT <ENTER> TO START/);
+  await page.evaluate(() => document.activeElement.blur());
+  await page.tap('#screen');
+  const focused = () => page.evaluate(() => document.activeElement === window.handicapPage.term.textarea);
+  assert.ok(await focused());
+
+  const steps = [
+    [inserted('x')],
+    [BARE_LINE_BREAK],
+    [composed('AQUEDUCT'), LINE_BREAK],
+    [inserted('12/06'), tapKey('Enter')],
+    // Esc erases the answer typed so far.
+    [inserted('WRONG'), tapKey('Esc')],
+    answered('3'),
+    [inserted('SEA BISCUIX')],
+    [DELETE_BACKWARD, ...answered('T', '10', '5000', '3,2,1', 'Y')],
+    [inserted('SEABISCUT IIX'), tapKey('Backspace'), ...Array(4).fill(tapKey('Left')), inserted('I'), tapKey('Enter'),
+      ...answered('8', '3000', '1 1 1', 'Y')],
+    answered('WHIRLAWAY', '12', '9000', '4,1,2', 'N'),
+    [LINE_BREAK],
+    [LINE_BREAK],
+    [LINE_BREAK],
+    answered('N'),
+  ];
+  await playAndCompare(page, steps, 'normal', async (index, screen) => {
+    if (index === steps.length - 1) return;
+    const view = await phoneView(page);
+    const cursorShown = screen.cursor[2] !== false;
+    assert.ok(view.cursorInView || !cursorShown, `the cursor is in view after step ${index}: ${JSON.stringify(view)}`);
+    assert.ok(await focused(), `the text area keeps the keyboard after step ${index}`);
+    if (index === 6) await shoot(page, 'phone-answer.png', 'a question being answered on a phone');
+    if (index === 8) {
+      // The on-screen keyboard comes up and leaves about 400 px.
+      await resize(page, { width: 390, height: 400 });
+      const short = await phoneView(page);
+      assert.ok(short.row >= 12, `a row is ${short.row} px tall with the keyboard up`);
+      assert.ok(short.keysBelowGrid && short.cursorInView, JSON.stringify(short));
+    }
+    if (index === 9) {
+      await resize(page, PHONE.viewport);
+      await shoot(page, 'phone-ranking.png', 'a ranking screen on a phone');
+      // One tap shows the whole screen, and one more the readable rows again.
+      await page.tap('#keys button[aria-label="Whole screen"]');
+      await page.evaluate(() => window.handicapPage.fitted());
+      const whole = await phoneView(page);
+      assert.ok(whole.gridInWindow && !whole.following, JSON.stringify(whole));
+      assert.equal(await page.getAttribute('#whole', 'aria-pressed'), 'true');
+      await page.tap('#keys button[aria-label="Whole screen"]');
+      await page.evaluate(() => window.handicapPage.fitted());
+      const again = await phoneView(page);
+      assert.ok(again.following && again.row >= 12, JSON.stringify(again));
+    }
+  });
   await phone.close();
+});
+
+// The text of every StaticText node in Chromium's accessibility tree under
+// the node named `name`, in the tree's order.
+async function accessibleLines(cdp, name) {
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const top = nodes.find((node) => node.name?.value === name && !node.ignored);
+  assert.ok(top, `an accessible node named "${name}"`);
+  const lines = [];
+  const walk = (node) => {
+    if (node.role?.value === 'StaticText') lines.push(node.name.value);
+    for (const id of node.childIds ?? []) walk(byId.get(id));
+  };
+  walk(top);
+  return lines;
+}
+
+// The lines of `after` that differ from those of `before` on the same row
+// with the cursor's line (the question asked), and the lines from the first that ends in `ending` to the last: what a
+// person hears when nothing has scrolled, and when lines came in below.
+const lines = (screen) => text(screen).split('\n');
+const spoken = (all) => all.filter((line) => line.trim() !== '');
+const changedLines = (before, after) => spoken(lines(after).filter((line, row) => line !== lines(before)[row] ||
+  row === after.cursor[0] - 1));
+const linesFrom = (screen, ending) => spoken(lines(screen).slice(lines(screen).findIndex((line) => line.endsWith(ending))));
+
+test('a screen reader reads the screen as text, and hears at each wait what changed there', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(address);
+  await whenIdle(page);
+  const cdp = await page.context().newCDPSession(page);
+  // Each step is one wait: whole answers pasted, or text typed that the
+  // screen reader echoes itself (nothing said then).
+  const steps = [
+    ['x'],
+    ['\r'],
+    [paste('AQUEDUCT')],
+    ['\r'],
+    [paste('12/06\r')],
+    [paste('3\r')],
+    [paste('ONE\r1\r100\r0,0,0\rY\r')],
+    // Rejected: the reason, then the question again.
+    [paste('NONE\r0\r')],
+    ['T'],
+    [paste('WO\r2\r200\r1,0,0\rY\r')],
+    // The fourth horse scrolls the screen.
+    [paste('THREE\r3\r300\r1,1,0\rY\r')],
+    [paste('FOUR\r4\r400\r1,1,1\rN\r')],
+    ['\r'],
+    ['\r'],
+    ['\r'],
+    ['N\r'],
+  ];
+  const silent = new Set([2, 8]);
+  // A horse typed whole: its lines and the next question, the screen
+  // perhaps scrolled up to make room.
+  const horses = new Map([[6, '? ONE'], [7, '? NONE'], [9, '? TWO'], [10, '? THREE']]);
+  const screens = [];
+  const heard = [];
+  await playAndCompare(page, steps, 'normal', async (index, screen) => {
+    screens.push(screen);
+    if (index === steps.length - 1) {
+      assert.equal((await accessibleLines(cdp, 'What changed')).at(-1), 'The program has ended.');
+      return;
+    }
+    const rows = await accessibleLines(cdp, 'The screen as text');
+    assert.deepEqual(rows, spoken(lines(screen)), `the rows after step ${index}`);
+    const said = await accessibleLines(cdp, 'What changed');
+    heard.push(said);
+    if (index === 0) return;
+    let expected = changedLines(screens[index - 1], screen);
+    if (silent.has(index)) expected = [];
+    if (horses.has(index)) expected = linesFrom(screen, horses.get(index));
+    assert.deepEqual(said, expected, `what is said after step ${index}`);
+  });
+  // The question, the reason for a refusal, a whole ranking screen.
+  assert.ok(heard[3].some((line) => /DATE/.test(line)), heard[3].join('\n'));
+  assert.ok(heard[7].some((line) => /REJECT/.test(line)), heard[7].join('\n'));
+  assert.ok(heard[11].length >= 8 && heard[11].some((line) => /FOUR/.test(line)), heard[11].join('\n'));
+  assert.match(heard[12].at(-1), /HIT <ENTER>/);
+  await page.close();
+});
+
+// A race of one horse, for the runs that need only some race.
+const ONE_HORSE = [['x'], ['\r'], ['AQUEDUCT\r12/06\r3\r'], ['ONE\r1\r100\r0,0,0\rN\r'], ['\r'], ['\r'], ['\r'], ['N\r']];
+
+test('after one visit the page runs a race offline, from a sub-folder, and a new build replaces the files kept', async () => {
+  // The page one folder down, as a site might serve it.
+  const site = join(outputFolder, 'site');
+  const folder = join(site, 'handicap');
+  rmSync(site, { recursive: true, force: true });
+  cpSync(pageFolder, folder, { recursive: true });
+  const siteServer = await serve(site);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${siteServer.address().port}/handicap/`);
+  await whenIdle(page);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const kept = () => page.evaluate(() => caches.keys());
+  const [first, ...others] = await kept();
+  assert.deepEqual(others, []);
+  assert.match(first, /\/handicap\/ [0-9a-f]{16}$/);
+
+  await context.setOffline(true);
+  await page.reload();
+  await whenIdle(page);
+  await playAndCompare(page, ONE_HORSE, 'normal');
+
+  // A new build: another page, and the worker made for it.
+  await context.setOffline(false);
+  const index = join(folder, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Handicap</title>', '<title>Handicap, again</title>'));
+  execFileSync(process.execPath, [new URL('../../console/terminal/web/page/make_service_worker.mjs', import.meta.url).pathname,
+    folder, new URL('../../console/terminal/web/page/service_worker.js', import.meta.url).pathname]);
+  // The page comes from what was kept while the new worker takes over.
+  await page.reload();
+  await whenIdle(page);
+  for (let tries = 0; (await kept()).includes(first); ++tries) {
+    assert.ok(tries < 100, 'the new build\'s worker drops the files kept before');
+    await page.waitForTimeout(100);
+  }
+  assert.equal((await kept()).length, 1);
+  assert.equal(await page.title(), 'Handicap');
+  // Its program, run to its end, is not started again on the new files:
+  // the new page is loaded instead.
+  await type(page, ['x']);
+  await whenIdle(page);
+  await type(page, ['\r', 'AQUEDUCT\r12/06\r', '1E39\r']);
+  await whenEnded(page);
+  await Promise.all([page.waitForEvent('load'), page.click('#again')]);
+  await whenIdle(page);
+  assert.equal(await page.title(), 'Handicap, again');
+  await context.setOffline(true);
+  await page.reload();
+  await whenIdle(page);
+  assert.equal(await page.title(), 'Handicap, again');
+  await context.close();
+  siteServer.close();
 });
 
 test('a page whose program cannot load says so', async () => {

@@ -12,8 +12,8 @@ void WebKeys::catch_up(KeyTime look) {
   } else {
     decoder_.feed(bytes, now, watch_.arrival(look));
   }
-  // The page hands over all it holds.
-  watch_.seen_empty(now);
+  // A take short of the most left the page with nothing.
+  if (bytes.size() < PageInput::TAKE_AT_MOST) watch_.seen_empty(now);
 }
 
 std::optional<Keystroke> WebKeys::poll() {

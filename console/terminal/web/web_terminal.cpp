@@ -20,8 +20,11 @@
 namespace {
 
 // clang-format off
-EM_JS(int, page_pending_bytes, (), { return Module.page.pendingBytes(); });
-EM_JS(void, page_take_bytes, (char* into, int count), { HEAPU8.set(Module.page.takeBytes(count), into); });
+EM_JS(int, page_take_bytes, (char* into, int most), {
+  const bytes = Module.page.takeBytes(most);
+  HEAPU8.set(bytes, into);
+  return bytes.length;
+});
 EM_ASYNC_JS(void, page_wait, (double timeout_ms), { await Module.page.waitForKeys(timeout_ms); });
 EM_JS(void, page_write, (const char* bytes, int count), { Module.page.write(HEAPU8.slice(bytes, bytes + count)); });
 EM_JS(void, page_ended, (), { Module.page.ended(); });
@@ -35,8 +38,8 @@ namespace {
 class PageKeys : public PageInput {
  public:
   std::string take() override {
-    std::string bytes(static_cast<std::size_t>(page_pending_bytes()), '\0');
-    if (!bytes.empty()) page_take_bytes(bytes.data(), static_cast<int>(bytes.size()));
+    std::string bytes(TAKE_AT_MOST, '\0');
+    bytes.resize(static_cast<std::size_t>(page_take_bytes(bytes.data(), static_cast<int>(bytes.size()))));
     return bytes;
   }
   void wait(std::optional<KeyTime> deadline) override {
