@@ -52,6 +52,7 @@ struct Launch {
   int closed_descriptor = -1;     // 0, 1 or 2: started with that one closed
   const char* term = "xterm";     // TERM; none when null
   const char* locale = "C.UTF-8";  // LC_ALL
+  tcflag_t input_flags = 0;       // set on the terminal before the start, as stty does
 };
 
 // The program started on a fresh pseudo-terminal, its output fed into a
@@ -66,6 +67,12 @@ class ProgramOnTerminal {
     const PseudoTerminal ends = open_pseudo_terminal(size);
     master_ = ends.master;
     slave_ = ends.slave;
+    if (launch.input_flags != 0) {
+      termios set{};
+      tcgetattr(slave_, &set);
+      set.c_iflag |= launch.input_flags;
+      tcsetattr(slave_, TCSANOW, &set);
+    }
     tcgetattr(slave_, &original);
     int keys[2] = {-1, -1};
     int screen[2] = {-1, -1};
@@ -587,6 +594,24 @@ TEST(ProgramOnTerminal, CtrlZThatCannotStopLeavesTheProgramRunningInRawMode) {
   EXPECT_TRUE(same_settings(program.settings(), program.original));
 }
 
+// Whatever the terminal was set to do with the keys before, they reach the
+// program as typed: a CR dropped (IGNCR) would lose Enter, a stripped eighth
+// bit (ISTRIP) would make letters of UTF-8, and Ctrl+S (IXON) would freeze
+// the screen.
+TEST(ProgramOnTerminal, KeysArriveAsTypedWhateverTheTerminalWasSetTo) {
+  ProgramOnTerminal program({.input_flags = IGNCR | ISTRIP | IXON});
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("x\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); })) << program.screen_text();
+  // Ç, which a line cannot hold, becomes C and BEL with the eighth bit stripped.
+  program.type("AQ\x13U\xc3\x87" "EDUCT\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); })) << program.screen_text();
+  EXPECT_TRUE(program.shows_anywhere("NAME OF TRACK     ? AQUEDUCT ")) << program.screen_text();
+  kill(program.pid, SIGTERM);
+  ASSERT_TRUE(program.wait_status().has_value());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
 bool notice_shown(const ProgramOnTerminal& program) {
   return program.shows(1, 1, "Terminal too small") && program.shows(2, 1, "needs 80 x 25, has 60 x 20");
 }
@@ -642,6 +667,19 @@ TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
   EXPECT_TRUE(same_settings(program.settings(), program.original));
   EXPECT_EQ(program.terminal.cursor_row(), 3);
   EXPECT_EQ(program.terminal.cursor_column(), 1);
+}
+
+// A stop gives the terminal back with autowrap on; taken back, it has it off
+// again, even while only the notice stands, which redraws no frame.
+TEST(ProgramOnTerminal, TakenBackAfterAStopTheTerminalHasAutowrapOffAgain) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60});
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.terminal.feed("\x1b[H\x1b[2J");
+  program.type("\x1a");  // a stop the kernel drops, as above
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.terminal.take_answers();
+  program.terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
+  EXPECT_EQ(program.terminal.take_answers(), "\x1b[?7;2$y");
 }
 
 // handicap | tee log, then Ctrl+C or Ctrl+\: tee dies of the same key, and
