@@ -160,15 +160,18 @@ class ProgramOnTerminal {
     output_ = -1;
   }
   // Feeds the emulator what the program wrote to the terminal itself while
-  // its screen went through a pipe.
-  void show_terminal_output() {
+  // its screen went through a pipe; tells how many bytes that was.
+  std::size_t show_terminal_output() {
     pollfd terminal_side{master_, POLLIN, 0};
     char bytes[4096];
+    std::size_t shown = 0;
     while (poll(&terminal_side, 1, 0) > 0) {
       const ssize_t n = read(master_, bytes, sizeof bytes);
       if (n <= 0) break;
       terminal.feed({bytes, static_cast<std::size_t>(n)});
+      shown += static_cast<std::size_t>(n);
     }
+    return shown;
   }
 
   // Closes the terminal's far side, as when a terminal window is closed.
@@ -718,6 +721,20 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASigna
     EXPECT_EQ(program.terminal.take_answers(), "\x1b[?7;1$y") << c.what;
     EXPECT_TRUE(same_settings(program.settings(), program.original)) << c.what;
   }
+}
+
+// handicap | tee log to the end of a race: the closing bytes go through the
+// pipe only. Sent straight as well, they could reach the terminal while tee
+// still copies the last frame, which would then leave autowrap off.
+TEST(ProgramOnTerminal, WithTheScreenPipedANormalEndWritesNothingStraightToTheTerminal) {
+  ProgramOnTerminal program({.output_to_pipe = true});
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type(ONE_RACE);
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(program.terminal.cursor_visible()) << "the closing bytes came through the pipe";
+  EXPECT_EQ(program.show_terminal_output(), 0u);
 }
 
 // A resize signal that leaves the size as it was (a window manager that
