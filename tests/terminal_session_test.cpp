@@ -562,6 +562,24 @@ TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhereverItLands) {
   }
 }
 
+// The same when only one side is the terminal: keys from a pipe with the
+// screen on the terminal that hung up, or the screen piped (| tee) with the
+// keyboard's terminal gone.
+TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhicheverSideIsTheTerminal) {
+  for (const bool keys_piped : {true, false}) {
+    const char* what = keys_piped ? "keys from a pipe" : "the screen through a pipe";
+    ProgramOnTerminal program(
+        {.input_from_pipe = keys_piped, .output_to_pipe = !keys_piped, .errors_to_pipe = true, .hangup_ignored = true});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << what;
+    program.hang_up();
+    if (keys_piped) program.type("x");  // a key whose frame meets the hung-up screen
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << what << ": the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << what << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), "") << what;
+  }
+}
+
 TEST(ProgramOnTerminal, ResumingTakesTheTerminalBackAndRedrawsEverything) {
   ProgramOnTerminal program;
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
