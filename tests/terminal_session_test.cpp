@@ -781,5 +781,68 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheSizeIsTheInputTerminals) {
   EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
 }
 
+// A job left in the background of its terminal after the shell that started
+// it went away (an orphaned process group) may not change the terminal's
+// settings: the program says so and ends, rather than trying again for ever.
+TEST(ProgramOnTerminal, AnOrphanedBackgroundJobSaysItCannotTakeTheTerminal) {
+  const PseudoTerminal ends = open_pseudo_terminal();
+  int errors[2] = {-1, -1};
+  int pid_pipe[2] = {-1, -1};
+  ASSERT_EQ(pipe(errors), 0);
+  ASSERT_EQ(pipe(pid_pipe), 0);
+  // The session leader keeps the terminal; the job's own leader starts the
+  // program in a new process group and leaves, which orphans the group.
+  const pid_t session = fork();
+  ASSERT_GE(session, 0);
+  if (session == 0) {
+    setsid();
+    ioctl(ends.slave, TIOCSCTTY, 0);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      const pid_t program = fork();
+      if (program == 0) {
+        dup2(ends.slave, 0);
+        dup2(ends.slave, 1);
+        dup2(errors[1], 2);
+        for (int fd = 3; fd < 256; ++fd) close(fd);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        signal(SIGTTOU, SIG_DFL);
+        setenv("TERM", "xterm", 1);
+        execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
+        _exit(127);
+      }
+      [[maybe_unused]] const ssize_t n = write(pid_pipe[1], &program, sizeof program);
+      _exit(0);
+    }
+    close(errors[1]);  // so that the pipe ends with the program
+    waitpid(job, nullptr, 0);
+    pause();  // until the test ends it
+    _exit(0);
+  }
+  close(errors[1]);
+  close(pid_pipe[1]);
+  pid_t program = -1;
+  ASSERT_EQ(read(pid_pipe[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+  std::string message;
+  const auto give_up = Clock::now() + PATIENCE;
+  pollfd from_program{errors[0], POLLIN, 0};
+  while (Clock::now() < give_up && poll(&from_program, 1, 100) >= 0) {
+    if (from_program.revents == 0) continue;
+    char bytes[256];
+    const ssize_t n = read(errors[0], bytes, sizeof bytes);
+    if (n <= 0) break;  // the program has ended
+    message.append(bytes, static_cast<std::size_t>(n));
+  }
+  const bool still_running = kill(program, SIGKILL) == 0 && poll(&from_program, 1, 0) == 0;
+  kill(session, SIGKILL);
+  waitpid(session, nullptr, 0);
+  for (const int fd : {errors[0], pid_pipe[0], ends.master, ends.slave}) close(fd);
+  EXPECT_FALSE(still_running) << "the program did not end";
+  EXPECT_NE(message.find("handicap: tcsetattr: "), std::string::npos) << message;
+}
+
 }  // namespace
 }  // namespace console::terminal
