@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "console/terminal/exit_restore.h"
@@ -119,6 +122,55 @@ TEST(ExitRestore, ResizeAndResumeWakeTheProgram) {
   EXPECT_TRUE(events.resized && events.resumed);
   events = restore.take_events();
   EXPECT_FALSE(events.resized || events.resumed);
+}
+
+// Ctrl+Z gives the terminal back before the program stops, each time, and the
+// program hears of the resume. Run as a session of its own, whose stop the
+// kernel drops: the handler then returns at once, as after a resume. Ends
+// with status 0, or 1 and what went wrong on standard error.
+[[noreturn]] void stop_twice() {
+  setsid();
+  const auto [master, slave] = open_pseudo_terminal();
+  termios original{};
+  tcgetattr(slave, &original);
+  termios raw = original;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  Pipe output;
+  ExitRestore restore({.output_fd = output.fds[1], .job_control = true});
+  restore.write_on_exit(CLOSING);
+  restore.restore_settings_on_exit(slave, original);
+  std::string faults;
+  for (int stop = 1; stop <= 2; ++stop) {
+    tcsetattr(slave, TCSANOW, &raw);
+    raise(SIGTSTP);
+    termios now{};
+    tcgetattr(slave, &now);
+    const std::string which = "stop " + std::to_string(stop);
+    if (!same_settings(now, original)) faults += which + ": settings not put back; ";
+    if (output.drain() != CLOSING) faults += which + ": no closing bytes; ";
+    if (!restore.take_events().resumed) faults += which + ": no resume; ";
+  }
+  std::fputs(faults.c_str(), stderr);
+  std::_Exit(faults.empty() ? 0 : 1);
+}
+
+TEST(ExitRestoreDeathTest, EveryStopGivesTheTerminalBackFirst) {
+  EXPECT_EXIT(stop_twice(), testing::ExitedWithCode(0), "^$");
+}
+
+// The C++ run-time's own report of what was thrown still follows the restore.
+TEST(ExitRestoreDeathTest, TerminateStillReportsWhatWasThrown) {
+  EXPECT_EXIT(
+      {
+        ExitRestore restore({.output_fd = 2});
+        restore.write_on_exit(CLOSING);
+        try {
+          throw std::runtime_error("a lost horse");
+        } catch (...) {
+          std::terminate();
+        }
+      },
+      testing::KilledBySignal(SIGABRT), "<closing bytes>(.|\n)*a lost horse");
 }
 
 TEST(ExitRestoreDeathTest, TerminateRestoresFirst) {

@@ -297,6 +297,41 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
   });
 }
 
+// A character outside the code page is one key whatever its length and lead
+// byte, and one cut short leaves nothing of itself for the character after it.
+TEST(KeyDecoder, EachUtf8CharacterIsOneKeyAndACutOneLeavesNothingBehind) {
+  check_table({
+      {"\xdf\xbf", {OTHER}},                   // U+07FF, the last of two bytes
+      {"\xe0\xa0\x80", {OTHER}},               // U+0800, the first of three
+      {"\xe0\xbf\xbfx", {OTHER, ch('x')}},
+      {"\xe2x\xc3\xa9", {OTHER, ch('x'), code(130)}},
+      {"\xe2\x95x\xc3\xa9", {OTHER, ch('x'), code(130)}},
+      {"\xf0\x9fx\xc3\xa9\xe2\x95\x90", {OTHER, ch('x'), code(130), code(205)}},
+  });
+}
+
+// The key typed after Alt (or an Esc) with a UTF-8 character is a key of its own.
+TEST(KeyDecoder, AKeyAfterAnEscapedUtf8CharacterIsItsOwn) {
+  const std::vector<Keystroke> keys = decode("\x1b\xc3\xa9x");
+  ASSERT_GE(keys.size(), 2u);
+  EXPECT_EQ(keys.back(), ch('x'));
+}
+
+// A terminal's string too long for anyone to have typed, then a person's Esc
+// and name: the name is typed, however long the string before it was.
+TEST(KeyDecoder, AStringTypedAfterALongTerminalStringIsStillTyped) {
+  const std::string answer = "\x1bP" + std::string(2 * 1024, 'a') + "\x1b\\";
+  EXPECT_EQ(decode(answer + "\x1bPAB\r"), (std::vector{ESC, ch('P'), ch('A'), ch('B'), ENTER}));
+}
+
+// urxvt's mouse reports carry any numbers; one with a 9 is still no key.
+TEST(KeyDecoder, MouseReportsWithAnyDigitsGiveNoKeystroke) {
+  check_table({
+      {"\x1b[32;9;19M", {}},
+      {"\x1b[35;99;9M\r", {ENTER}},
+  });
+}
+
 // Each case's bytes read in two parts, split at every place between them, the
 // rest `gap` after the first, arriving as `second`, the input seen empty only
 // after the last.

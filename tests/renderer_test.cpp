@@ -513,6 +513,40 @@ TEST_F(RendererTest, AOneRowScrollMovesWhatIsDrawnInsteadOfRepaintingIt) {
   }
 }
 
+// A scroll is worth its region and the rows it brings in only when the rows
+// it moves would cost more to paint again: one line of text at the bottom of
+// an empty screen, of every length, moved up by one or two rows.
+TEST(RendererScroll, IsSentOnlyWhenItSendsLessThanRepaintingInPlace) {
+  for (const int rows : {1, 2}) {
+    for (int length = 0; length < SCREEN_WIDTH; ++length) {
+      SCOPED_TRACE(std::to_string(length) + " characters, " + std::to_string(rows) + " rows up");
+      Drawing scrolled(TERMINAL_KINDS[0]);
+      Drawing painted(TERMINAL_KINDS[0]);
+      for (Drawing* drawing : {&scrolled, &painted}) {
+        drawing->screen.cls();
+        drawing->screen.locate(SCROLL_ROWS, 1);
+        drawing->screen.print_text(row_pattern(1, length));
+        drawing->draw();
+      }
+      for (int i = 0; i < rows; ++i) scrolled.screen.new_line();
+      // The same cells, reached without a scroll.
+      painted.screen.cls();
+      painted.screen.locate(SCROLL_ROWS - rows, 1);
+      painted.screen.print_text(row_pattern(1, length));
+      painted.screen.locate(SCROLL_ROWS, 1);
+      for (int row = 1; row <= SCREEN_ROWS; ++row) ASSERT_EQ(scrolled.screen.row_text(row), painted.screen.row_text(row));
+
+      const std::size_t scroll_bytes = scrolled.draw().size();
+      const std::size_t paint_bytes = painted.draw().size();
+      EXPECT_LE(scroll_bytes, paint_bytes);
+      if (rows == 1 && length == SCREEN_WIDTH - 1) {
+        EXPECT_LT(scroll_bytes, paint_bytes) << "a long row is moved, not painted twice";
+      }
+      EXPECT_SHOWN(scrolled);
+    }
+  }
+}
+
 TEST_F(RendererTest, CursorVisibilityIsSentOnlyWhenItChanges) {
   screen.cls();
   drawing.draw();

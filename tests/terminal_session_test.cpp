@@ -53,6 +53,7 @@ struct Launch {
   int closed_descriptor = -1;     // 0, 1 or 2: started with that one closed
   const char* term = "xterm";     // TERM; none when null
   const char* locale = "C.UTF-8";  // LC_ALL
+  tcflag_t input_flags = 0;       // set on the terminal before the start, as stty does
 };
 
 // The program started on a fresh pseudo-terminal, its output fed into a
@@ -67,6 +68,12 @@ class ProgramOnTerminal {
     const PseudoTerminal ends = open_pseudo_terminal(size);
     master_ = ends.master;
     slave_ = ends.slave;
+    if (launch.input_flags != 0) {
+      termios set{};
+      tcgetattr(slave_, &set);
+      set.c_iflag |= launch.input_flags;
+      tcsetattr(slave_, TCSANOW, &set);
+    }
     tcgetattr(slave_, &original);
     int keys[2] = {-1, -1};
     int screen[2] = {-1, -1};
@@ -156,15 +163,18 @@ class ProgramOnTerminal {
     output_ = -1;
   }
   // Feeds the emulator what the program wrote to the terminal itself while
-  // its screen went through a pipe.
-  void show_terminal_output() {
+  // its screen went through a pipe; tells how many bytes that was.
+  std::size_t show_terminal_output() {
     pollfd terminal_side{master_, POLLIN, 0};
     char bytes[4096];
+    std::size_t shown = 0;
     while (poll(&terminal_side, 1, 0) > 0) {
       const ssize_t n = read(master_, bytes, sizeof bytes);
       if (n <= 0) break;
       terminal.feed({bytes, static_cast<std::size_t>(n)});
+      shown += static_cast<std::size_t>(n);
     }
+    return shown;
   }
 
   // Closes the terminal's far side, as when a terminal window is closed.
@@ -582,6 +592,24 @@ TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhereverItLands) {
   }
 }
 
+// The same when only one side is the terminal: keys from a pipe with the
+// screen on the terminal that hung up, or the screen piped (| tee) with the
+// keyboard's terminal gone.
+TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhicheverSideIsTheTerminal) {
+  for (const bool keys_piped : {true, false}) {
+    const char* what = keys_piped ? "keys from a pipe" : "the screen through a pipe";
+    ProgramOnTerminal program(
+        {.input_from_pipe = keys_piped, .output_to_pipe = !keys_piped, .errors_to_pipe = true, .hangup_ignored = true});
+    ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << what;
+    program.hang_up();
+    if (keys_piped) program.type("x");  // a key whose frame meets the hung-up screen
+    const auto status = program.wait_status();
+    ASSERT_TRUE(status.has_value()) << what << ": the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << what << ": wait status " << *status;
+    EXPECT_EQ(program.errors(), "") << what;
+  }
+}
+
 TEST(ProgramOnTerminal, ResumingTakesTheTerminalBackAndRedrawsEverything) {
   ProgramOnTerminal program;
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
@@ -612,6 +640,24 @@ TEST(ProgramOnTerminal, CtrlZThatCannotStopLeavesTheProgramRunningInRawMode) {
   EXPECT_TRUE(program.raw_mode());
   program.type("x");
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("HIT <ENTER> TO START"); }));
+  kill(program.pid, SIGTERM);
+  ASSERT_TRUE(program.wait_status().has_value());
+  EXPECT_TRUE(same_settings(program.settings(), program.original));
+}
+
+// Whatever the terminal was set to do with the keys before, they reach the
+// program as typed: a CR dropped (IGNCR) would lose Enter, a stripped eighth
+// bit (ISTRIP) would make letters of UTF-8, and Ctrl+S (IXON) would freeze
+// the screen.
+TEST(ProgramOnTerminal, KeysArriveAsTypedWhateverTheTerminalWasSetTo) {
+  ProgramOnTerminal program({.input_flags = IGNCR | ISTRIP | IXON});
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("x\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); })) << program.screen_text();
+  // Ç, which a line cannot hold, becomes C and BEL with the eighth bit stripped.
+  program.type("AQ\x13U\xc3\x87" "EDUCT\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); })) << program.screen_text();
+  EXPECT_TRUE(program.shows_anywhere("NAME OF TRACK     ? AQUEDUCT ")) << program.screen_text();
   kill(program.pid, SIGTERM);
   ASSERT_TRUE(program.wait_status().has_value());
   EXPECT_TRUE(same_settings(program.settings(), program.original));
@@ -694,6 +740,19 @@ TEST(ProgramOnTerminal, CtrlZAndCtrlBackslashStillWorkWhileTheNoticeStands) {
   EXPECT_EQ(program.terminal.cursor_column(), 1);
 }
 
+// A stop gives the terminal back with autowrap on; taken back, it has it off
+// again, even while only the notice stands, which redraws no frame.
+TEST(ProgramOnTerminal, TakenBackAfterAStopTheTerminalHasAutowrapOffAgain) {
+  ProgramOnTerminal program({.rows = 20, .columns = 60});
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.terminal.feed("\x1b[H\x1b[2J");
+  program.type("\x1a");  // a stop the kernel drops, as above
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  program.terminal.take_answers();
+  program.terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
+  EXPECT_EQ(program.terminal.take_answers(), "\x1b[?7;2$y");
+}
+
 // handicap | tee log, then Ctrl+C or Ctrl+\: tee dies of the same key, and
 // the closing bytes it would have passed on must reach the terminal anyway,
 // with the line end that leaves the cursor at the start of the line below the
@@ -737,6 +796,20 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheTerminalIsGivenBackWholeAfterASigna
   }
 }
 
+// handicap | tee log to the end of a race: the closing bytes go through the
+// pipe only. Sent straight as well, they could reach the terminal while tee
+// still copies the last frame, which would then leave autowrap off.
+TEST(ProgramOnTerminal, WithTheScreenPipedANormalEndWritesNothingStraightToTheTerminal) {
+  ProgramOnTerminal program({.output_to_pipe = true});
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type(ONE_RACE);
+  const auto status = program.wait_status();
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(program.terminal.cursor_visible()) << "the closing bytes came through the pipe";
+  EXPECT_EQ(program.show_terminal_output(), 0u);
+}
+
 // A resize signal that leaves the size as it was (a window manager that
 // tells more often than it resizes) changes nothing on the screen.
 TEST(ProgramOnTerminal, AResizeToTheSameSizeDrawsNothingAgain) {
@@ -761,6 +834,144 @@ TEST(ProgramOnTerminal, WithTheScreenPipedTheSizeIsTheInputTerminals) {
   ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
   program.resize(SCREEN_ROWS, SCREEN_WIDTH);
   EXPECT_TRUE(program.show_until([&] { return title_waits(program); }));
+}
+
+// In a child: the program on `terminal`, its standard error to `errors_fd`,
+// every signal unblocked and TERM=xterm.
+[[noreturn]] void exec_program(int terminal, int errors_fd) {
+  dup2(terminal, 0);
+  dup2(terminal, 1);
+  dup2(errors_fd, 2);
+  for (int fd = 3; fd < 256; ++fd) close(fd);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGTTOU, SIG_DFL);
+  setenv("TERM", "xterm", 1);
+  execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
+  _exit(127);
+}
+
+// Reads `fd` until it ends or the patience runs out; tells whether it ended.
+bool read_to_the_end(int fd, std::string& text) {
+  const auto give_up = Clock::now() + PATIENCE;
+  pollfd readable{fd, POLLIN, 0};
+  while (Clock::now() < give_up) {
+    if (poll(&readable, 1, 100) <= 0) continue;
+    char bytes[256];
+    const ssize_t n = read(fd, bytes, sizeof bytes);
+    if (n <= 0) return true;
+    text.append(bytes, static_cast<std::size_t>(n));
+  }
+  return false;
+}
+
+// A job left in the background of its terminal after the shell that started
+// it went away (an orphaned process group) may not change the terminal's
+// settings: the program says so and ends, rather than trying again for ever.
+TEST(ProgramOnTerminal, AnOrphanedBackgroundJobSaysItCannotTakeTheTerminal) {
+  const PseudoTerminal ends = open_pseudo_terminal();
+  int errors[2] = {-1, -1};
+  int pid_pipe[2] = {-1, -1};
+  ASSERT_EQ(pipe(errors), 0);
+  ASSERT_EQ(pipe(pid_pipe), 0);
+  // The session leader keeps the terminal; the job's own leader starts the
+  // program in a new process group and leaves, which orphans the group.
+  const pid_t session = fork();
+  ASSERT_GE(session, 0);
+  if (session == 0) {
+    setsid();
+    ioctl(ends.slave, TIOCSCTTY, 0);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      const pid_t program = fork();
+      if (program == 0) exec_program(ends.slave, errors[1]);
+      [[maybe_unused]] const ssize_t n = write(pid_pipe[1], &program, sizeof program);
+      _exit(0);
+    }
+    close(errors[1]);  // so that the pipe ends with the program
+    waitpid(job, nullptr, 0);
+    pause();  // until the test ends it
+    _exit(0);
+  }
+  close(errors[1]);
+  close(pid_pipe[1]);
+  pid_t program = -1;
+  ASSERT_EQ(read(pid_pipe[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+  std::string message;
+  const bool ended = read_to_the_end(errors[0], message);
+  if (!ended) kill(program, SIGKILL);
+  kill(session, SIGKILL);
+  waitpid(session, nullptr, 0);
+  for (const int fd : {errors[0], pid_pipe[0], ends.master, ends.slave}) close(fd);
+  EXPECT_TRUE(ended) << "the program did not end";
+  EXPECT_NE(message.find("handicap: tcsetattr: "), std::string::npos) << message;
+}
+
+// Under nohup as a shell's foreground job, a closed terminal window brings
+// the program no signal it acts on (the SIGCONT of a hang-up goes to the
+// shell): reading the keyboard finds the end of the input, and the program
+// ends, quietly.
+TEST(ProgramOnTerminal, AsAJobUnderNohupAClosedTerminalEndsTheInput) {
+  winsize size{};
+  size.ws_row = SCREEN_ROWS;
+  size.ws_col = SCREEN_WIDTH;
+  const PseudoTerminal ends = open_pseudo_terminal(size);
+  int errors[2] = {-1, -1};
+  int report[2] = {-1, -1};  // the program's pid, then its wait status
+  ASSERT_EQ(pipe(errors), 0);
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t session = fork();
+  ASSERT_GE(session, 0);
+  if (session == 0) {
+    close(ends.master);  // only the test's copy, so that closing it hangs the terminal up
+    setsid();
+    ioctl(ends.slave, TIOCSCTTY, 0);
+    signal(SIGHUP, SIG_IGN);  // the shell stays to report; the job inherits nohup's SIGHUP
+    const pid_t program = fork();
+    if (program == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(ends.slave, getpid());  // the foreground job, as a shell makes it
+      exec_program(ends.slave, errors[1]);
+    }
+    close(errors[1]);
+    int status = 0;
+    [[maybe_unused]] ssize_t n = write(report[1], &program, sizeof program);
+    waitpid(program, &status, 0);
+    n = write(report[1], &status, sizeof status);
+    _exit(0);
+  }
+  close(errors[1]);
+  close(report[1]);
+  pid_t program = -1;
+  ASSERT_EQ(read(report[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+  // The title shows: the program waits for its key.
+  std::string screen;
+  const auto give_up = Clock::now() + PATIENCE;
+  pollfd output{ends.master, POLLIN, 0};
+  while (screen.find("PRESS ANY KEY TO CONTINUE") == std::string::npos && Clock::now() < give_up) {
+    char bytes[4096];
+    if (poll(&output, 1, 100) <= 0) continue;
+    const ssize_t n = read(ends.master, bytes, sizeof bytes);
+    if (n > 0) screen.append(bytes, static_cast<std::size_t>(n));
+  }
+  ASSERT_NE(screen.find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
+  close(ends.master);
+  std::string message;
+  const bool ended = read_to_the_end(errors[0], message);
+  int status = -1;
+  if (ended) {
+    ASSERT_EQ(read(report[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
+  } else {
+    kill(program, SIGKILL);
+  }
+  waitpid(session, nullptr, 0);
+  for (const int fd : {errors[0], report[0], ends.slave}) close(fd);
+  ASSERT_TRUE(ended) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "wait status " << status;
+  EXPECT_EQ(message, "");
 }
 
 }  // namespace

@@ -180,6 +180,19 @@ TEST(TabTo, MovesRightByBlanksOrToTheColumnOnTheNextRow) {
   }
 }
 
+// The new line comes first: what stands right of the cursor on its row is
+// not blanked on the way.
+TEST(TabTo, LeftOfTheCursorLeavesTheRestOfTheRowAlone) {
+  TextScreen screen;
+  screen.cls();
+  screen.locate(1, 60);
+  screen.print_text("KEEP");
+  screen.locate(1, 43);
+  screen.tab_to(42);
+  EXPECT_EQ(screen.row_text(1).substr(59, 4), "KEEP");
+  expect_cursor(screen, {2, 42});
+}
+
 TEST(TabTo, WritesBlanksInTheCurrentAttribute) {
   TextScreen screen;
   screen.cls();
@@ -260,6 +273,7 @@ TEST(SetColor, ForegroundAndBackgroundApart) {
       {15, std::nullopt, 0x1f},
       {7, std::nullopt, 0x17},
       {23, std::nullopt, 0x97},  // 16-31 blink
+      {16, std::nullopt, 0x90},  // the first of them: black, blinking
       {std::nullopt, 9, 0x17},   // background taken modulo 8
       {std::nullopt, 0, 0x07},
       {31, 15, 0xff},
