@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "console/line_input.h"
 #include "console/run_time_error.h"
-#include "tests/support/keys_typed_ahead.h"
+#include "tests/support/scripted_console.h"
 
 namespace console {
 namespace {
@@ -53,8 +53,8 @@ constexpr rlim_t ROOM_ABOVE_NOW = 8L * 1024 * 1024;
     std::_Exit(LIMIT_NOT_ENFORCED);
   }
   EndlessKeys keys;
-  QuietDisplay display;
-  InstantPause pause;
+  testing::QuietDisplay display;
+  testing::PauseRecorder pause;
   Console console(keys, display, pause);
   try {
     wait_keys(console, INT_MAX);
