@@ -33,6 +33,20 @@ class EndlessKeys : public KeystrokeSource {
   long given_ = 0;
 };
 
+// AddressSanitizer's allocator ends the process when the cap stops it,
+// instead of throwing std::bad_alloc, so the error cannot be seen there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ALLOCATOR_THROWS = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ALLOCATOR_THROWS = false;
+#else
+constexpr bool ALLOCATOR_THROWS = true;
+#endif
+#else
+constexpr bool ALLOCATOR_THROWS = true;
+#endif
+
 constexpr int LIMIT_NOT_ENFORCED = 77;
 constexpr rlim_t ROOM_ABOVE_NOW = 8L * 1024 * 1024;
 
@@ -69,6 +83,7 @@ constexpr rlim_t ROOM_ABOVE_NOW = 8L * 1024 * 1024;
 }
 
 TEST(WaitKeys, MoreKeysThanMemoryHoldsIsErrorFourteen) {
+  if (!ALLOCATOR_THROWS) GTEST_SKIP() << "skipped: AddressSanitizer's allocator does not throw when memory runs out";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) wait_for_more_keys_than_fit();
