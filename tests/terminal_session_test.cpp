@@ -152,6 +152,24 @@ class ProgramOnTerminal {
     }
   }
 
+  // Types `bytes` into a program that may already have ended and closed its
+  // end of the key pipe: a write that finds no reader is then no fault.
+  // SIGPIPE is ignored only around the write, since the programs this test
+  // starts inherit what it leaves.
+  void type_if_still_running(std::string_view bytes) {
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &before);
+    while (!bytes.empty()) {
+      const ssize_t n = write(input_, bytes.data(), bytes.size());
+      if (n <= 0) break;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    sigaction(SIGPIPE, &before, nullptr);
+  }
+
   void close_input() {
     close(input_);
     input_ = master_;
@@ -602,7 +620,7 @@ TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhicheverSideIsTheTerminal) {
         {.input_from_pipe = keys_piped, .output_to_pipe = !keys_piped, .errors_to_pipe = true, .hangup_ignored = true});
     ASSERT_TRUE(program.show_until([&] { return title_waits(program); })) << what;
     program.hang_up();
-    if (keys_piped) program.type("x");  // a key whose frame meets the hung-up screen
+    if (keys_piped) program.type_if_still_running("x");  // a key whose frame meets the hung-up screen
     const auto status = program.wait_status();
     ASSERT_TRUE(status.has_value()) << what << ": the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << what << ": wait status " << *status;
