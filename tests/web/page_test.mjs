@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import { launch } from './browser.mjs';
 
@@ -597,8 +598,8 @@ test('after one visit the page runs a race offline, from a sub-folder, and a new
   await context.setOffline(false);
   const index = join(folder, 'index.html');
   writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Handicap</title>', '<title>Handicap, again</title>'));
-  execFileSync(process.execPath, [new URL('../../console/terminal/web/page/make_service_worker.mjs', import.meta.url).pathname,
-    folder, new URL('../../console/terminal/web/page/service_worker.js', import.meta.url).pathname]);
+  const pageSource = (name) => fileURLToPath(new URL(`../../console/terminal/web/page/${name}`, import.meta.url));
+  execFileSync(process.execPath, [pageSource('make_service_worker.mjs'), folder, pageSource('service_worker.js')]);
   // The page comes from what was kept while the new worker takes over.
   await page.reload();
   await whenIdle(page);
