@@ -203,6 +203,15 @@ async function gridFits(page) {
   });
 }
 
+// A screenshot of the page left in the output folder, named in the log as
+// `what`.
+async function shoot(page, name, what) {
+  mkdirSync(outputFolder, { recursive: true });
+  const shot = join(outputFolder, name);
+  await page.screenshot({ path: shot });
+  console.log(`# ${what}: ${resolve(shot)}`);
+}
+
 const HORSES = [
   // The name typed with a slip mended by Backspace, and one by Left.
   ['SEA BISCUIX', press('Backspace'), 'T\r', '10\r5000\r3,2,1\r', 'Y\r'],
@@ -214,10 +223,7 @@ test('a race of three horses, edited on the way, to the pick and the end', async
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(address);
   await whenIdle(page);
-  mkdirSync(outputFolder, { recursive: true });
-  const shot = join(outputFolder, 'title.png');
-  await page.screenshot({ path: shot });
-  console.log(`# the title as the page shows it: ${resolve(shot)}`);
+  await shoot(page, 'title.png', 'the title as the page shows it');
   // The colours drawn are the PC's: 15 white, 7 light grey.
   const drawn = await page.evaluate(() => {
     const colour = (text) => {
@@ -394,13 +400,6 @@ async function swipe(page, x, y, dx) {
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
-}
-
-async function shoot(page, name, what) {
-  mkdirSync(outputFolder, { recursive: true });
-  const shot = join(outputFolder, name);
-  await page.screenshot({ path: shot });
-  console.log(`# ${what}: ${resolve(shot)}`);
 }
 
 // Each answer inserted and then ended by a line break, as an on-screen
