@@ -203,6 +203,14 @@ async function gridFits(page) {
   });
 }
 
+// A page in a desktop's window, its program waiting at the title.
+async function desktopAtTitle() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(address);
+  await whenIdle(page);
+  return page;
+}
+
 // A screenshot of the page left in the output folder, named in the log as
 // `what`.
 async function shoot(page, name, what) {
@@ -220,9 +228,7 @@ const HORSES = [
 ];
 
 test('a race of three horses, edited on the way, to the pick and the end', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   await shoot(page, 'title.png', 'the title as the page shows it');
   // The colours drawn are the PC's: 15 white, 7 light grey.
   const drawn = await page.evaluate(() => {
@@ -256,9 +262,7 @@ test('a race of three horses, edited on the way, to the pick and the end', async
 });
 
 test('a number too large ends in the error report, and the page starts again', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   await type(page, ['x']);
   await whenIdle(page);
   await type(page, ['\r', 'AQUEDUCT\r12/06\r', '1E39\r']);
@@ -275,9 +279,7 @@ test('a number too large ends in the error report, and the page starts again', a
 });
 
 test('pastes of megabytes, at a prompt and typed ahead in the reject pause, are taken as the terminal takes them', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   const steps = [
     ['x'],
     ['\r'],
@@ -304,9 +306,7 @@ test('an Esc typed ahead erases the answer and keeps the key after it, in one bu
   for (const apart of [0, 100]) {
     // Typed as a person would, or all in one piece.
     const typedAhead = (keys) => (apart === 0 ? [atOnce(keys.join(''))] : keys.flatMap((key) => [key, apart]));
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    await page.goto(address);
-    await whenIdle(page);
+    const page = await desktopAtTitle();
     // During the start-up pause: Enter for the introduction, then Esc and
     // the first letter of the track's name.
     await type(page, ['x', stillBusy, ...typedAhead(['\r', '\x1b', 'A'])]);
@@ -328,9 +328,7 @@ test('an Esc typed ahead erases the answer and keeps the key after it, in one bu
 });
 
 test('the grid fits the window as it changes size, and a phone held sideways', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   for (const [width, height] of [[1280, 800], [700, 900], [1000, 360], [390, 844]]) {
     if (width !== 1280) await resize(page, { width, height });
     const { fits, filled } = await gridFits(page);
@@ -512,9 +510,7 @@ const changedLines = (before, after) => spoken(lines(after).filter((line, row) =
 const linesFrom = (screen, ending) => spoken(lines(screen).slice(lines(screen).findIndex((line) => line.endsWith(ending))));
 
 test('a screen reader reads the screen as text, and hears at each wait what changed there', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   const cdp = await page.context().newCDPSession(page);
   // Each step is one wait: whole answers pasted, or text typed that the
   // screen reader echoes itself (nothing said then).
