@@ -177,7 +177,9 @@ async function playAndCompare(page, steps, expectedEnd, afterEach = async () => 
     await afterEach(index, screens.at(-1));
   }
   const typed = await page.evaluate(() => window.typedSteps.map((step) => step.join('')));
-  assert.equal(typed.length, steps.length);
+  // A key, tap or input event that the page dropped leaves its step empty,
+  // and the POSIX terminal, given the same nothing, would agree.
+  typed.forEach((bytes, index) => assert.notEqual(bytes, '', `step ${index} reached the program as no bytes`));
 
   const script = typed.map((bytes) => Buffer.from(bytes, 'utf8').toString('hex')).join('\n') + '\n';
   const posix = JSON.parse(execFileSync(posixFrames, { input: script, encoding: 'utf8' }));
