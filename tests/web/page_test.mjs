@@ -4,7 +4,8 @@
 //   node tests/web/page_test.mjs [PAGE_FOLDER] [POSIX_FRAMES] [OUTPUT_FOLDER]
 //
 // Defaults: build-web/page, build/tests/posix_frames, build-web/test-output
-// (screenshots, and the page copied without its .wasm).
+// (screenshots, and copies of the page: in a sub-folder of a site, and
+// without its .wasm).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -502,9 +503,10 @@ async function accessibleLines(cdp, name) {
   return lines;
 }
 
-// The lines of `after` that differ from those of `before` on the same row
-// with the cursor's line (the question asked), and the lines from the first that ends in `ending` to the last: what a
-// person hears when nothing has scrolled, and when lines came in below.
+// The lines of `after` that differ from those of `before` on the same row,
+// with the cursor's line (the question asked); and the lines from the first
+// that ends in `ending` to the last: what a person hears when nothing has
+// scrolled, and when lines came in below.
 const lines = (screen) => text(screen).split('\n');
 const spoken = (all) => all.filter((line) => line.trim() !== '');
 const changedLines = (before, after) => spoken(lines(after).filter((line, row) => line !== lines(before)[row] ||
