@@ -33,7 +33,10 @@ ensure_packages() {
     # Another architecture's packages need it added to dpkg's first.
     if [[ $package == *:* ]]; then
       arch=${package#*:}
-      if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx "$arch" && [[ " ${foreign[*]} " != *" $arch "* ]]; then
+      # Read whole first: grep -q stops at its match, and pipefail would count
+      # dpkg cut off by that as a failure.
+      if ! grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures 2>/dev/null)" &&
+        [[ " ${foreign[*]} " != *" $arch "* ]]; then
         foreign+=("$arch")
       fi
     fi

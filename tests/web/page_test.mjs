@@ -4,12 +4,14 @@
 //   node tests/web/page_test.mjs [PAGE_FOLDER] [POSIX_FRAMES] [OUTPUT_FOLDER]
 //
 // Defaults: build-web/page, build/tests/posix_frames, build-web/test-output
-// (screenshots, and the page copied without its .wasm).
+// (screenshots, and copies of the page: in a sub-folder of a site, and
+// without its .wasm).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import { launch } from './browser.mjs';
 
@@ -176,7 +178,9 @@ async function playAndCompare(page, steps, expectedEnd, afterEach = async () => 
     await afterEach(index, screens.at(-1));
   }
   const typed = await page.evaluate(() => window.typedSteps.map((step) => step.join('')));
-  assert.equal(typed.length, steps.length);
+  // A key, tap or input event that the page dropped leaves its step empty,
+  // and the POSIX terminal, given the same nothing, would agree.
+  typed.forEach((bytes, index) => assert.notEqual(bytes, '', `step ${index} reached the program as no bytes`));
 
   const script = typed.map((bytes) => Buffer.from(bytes, 'utf8').toString('hex')).join('\n') + '\n';
   const posix = JSON.parse(execFileSync(posixFrames, { input: script, encoding: 'utf8' }));
@@ -202,6 +206,23 @@ async function gridFits(page) {
   });
 }
 
+// A page in a desktop's window, its program waiting at the title.
+async function desktopAtTitle() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(address);
+  await whenIdle(page);
+  return page;
+}
+
+// A screenshot of the page left in the output folder, named in the log as
+// `what`.
+async function shoot(page, name, what) {
+  mkdirSync(outputFolder, { recursive: true });
+  const shot = join(outputFolder, name);
+  await page.screenshot({ path: shot });
+  console.log(`# ${what}: ${resolve(shot)}`);
+}
+
 const HORSES = [
   // The name typed with a slip mended by Backspace, and one by Left.
   ['SEA BISCUIX', press('Backspace'), 'T\r', '10\r5000\r3,2,1\r', 'Y\r'],
@@ -210,13 +231,8 @@ const HORSES = [
 ];
 
 test('a race of three horses, edited on the way, to the pick and the end', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
-  mkdirSync(outputFolder, { recursive: true });
-  const shot = join(outputFolder, 'title.png');
-  await page.screenshot({ path: shot });
-  console.log(`# the title as the page shows it: ${resolve(shot)}`);
+  const page = await desktopAtTitle();
+  await shoot(page, 'title.png', 'the title as the page shows it');
   // The colours drawn are the PC's: 15 white, 7 light grey.
   const drawn = await page.evaluate(() => {
     const colour = (text) => {
@@ -249,9 +265,7 @@ test('a race of three horses, edited on the way, to the pick and the end', async
 });
 
 test('a number too large ends in the error report, and the page starts again', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   await type(page, ['x']);
   await whenIdle(page);
   await type(page, ['\r', 'AQUEDUCT\r12/06\r', '1E39\r']);
@@ -268,9 +282,7 @@ test('a number too large ends in the error report, and the page starts again', a
 });
 
 test('pastes of megabytes, at a prompt and typed ahead in the reject pause, are taken as the terminal takes them', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   const steps = [
     ['x'],
     ['\r'],
@@ -297,9 +309,7 @@ test('an Esc typed ahead erases the answer and keeps the key after it, in one bu
   for (const apart of [0, 100]) {
     // Typed as a person would, or all in one piece.
     const typedAhead = (keys) => (apart === 0 ? [atOnce(keys.join(''))] : keys.flatMap((key) => [key, apart]));
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    await page.goto(address);
-    await whenIdle(page);
+    const page = await desktopAtTitle();
     // During the start-up pause: Enter for the introduction, then Esc and
     // the first letter of the track's name.
     await type(page, ['x', stillBusy, ...typedAhead(['\r', '\x1b', 'A'])]);
@@ -321,9 +331,7 @@ test('an Esc typed ahead erases the answer and keeps the key after it, in one bu
 });
 
 test('the grid fits the window as it changes size, and a phone held sideways', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   for (const [width, height] of [[1280, 800], [700, 900], [1000, 360], [390, 844]]) {
     if (width !== 1280) await resize(page, { width, height });
     const { fits, filled } = await gridFits(page);
@@ -393,13 +401,6 @@ async function swipe(page, x, y, dx) {
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
-}
-
-async function shoot(page, name, what) {
-  mkdirSync(outputFolder, { recursive: true });
-  const shot = join(outputFolder, name);
-  await page.screenshot({ path: shot });
-  console.log(`# ${what}: ${resolve(shot)}`);
 }
 
 // Each answer inserted and then ended by a line break, as an on-screen
@@ -502,9 +503,10 @@ async function accessibleLines(cdp, name) {
   return lines;
 }
 
-// The lines of `after` that differ from those of `before` on the same row
-// with the cursor's line (the question asked), and the lines from the first that ends in `ending` to the last: what a
-// person hears when nothing has scrolled, and when lines came in below.
+// The lines of `after` that differ from those of `before` on the same row,
+// with the cursor's line (the question asked); and the lines from the first
+// that ends in `ending` to the last: what a person hears when nothing has
+// scrolled, and when lines came in below.
 const lines = (screen) => text(screen).split('\n');
 const spoken = (all) => all.filter((line) => line.trim() !== '');
 const changedLines = (before, after) => spoken(lines(after).filter((line, row) => line !== lines(before)[row] ||
@@ -512,9 +514,7 @@ const changedLines = (before, after) => spoken(lines(after).filter((line, row) =
 const linesFrom = (screen, ending) => spoken(lines(screen).slice(lines(screen).findIndex((line) => line.endsWith(ending))));
 
 test('a screen reader reads the screen as text, and hears at each wait what changed there', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(address);
-  await whenIdle(page);
+  const page = await desktopAtTitle();
   const cdp = await page.context().newCDPSession(page);
   // Each step is one wait: whole answers pasted, or text typed that the
   // screen reader echoes itself (nothing said then).
@@ -597,8 +597,8 @@ test('after one visit the page runs a race offline, from a sub-folder, and a new
   await context.setOffline(false);
   const index = join(folder, 'index.html');
   writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Handicap</title>', '<title>Handicap, again</title>'));
-  execFileSync(process.execPath, [new URL('../../console/terminal/web/page/make_service_worker.mjs', import.meta.url).pathname,
-    folder, new URL('../../console/terminal/web/page/service_worker.js', import.meta.url).pathname]);
+  const pageSource = (name) => fileURLToPath(new URL(`../../console/terminal/web/page/${name}`, import.meta.url));
+  execFileSync(process.execPath, [pageSource('make_service_worker.mjs'), folder, pageSource('service_worker.js')]);
   // The page comes from what was kept while the new worker takes over.
   await page.reload();
   await whenIdle(page);

@@ -102,10 +102,9 @@
 
   // What the live region says at each wait for a key (and at the end of the
   // run): the lines changed since the last wait, and the line of the question
-  // asked. Rows 1 to 24 scroll,
-  // so a line that has only moved up is not news; and a change to the
-  // cursor's row alone, the cursor still on it, is the person's own typing,
-  // which the screen reader echoes itself.
+  // asked. Rows 1 to 24 scroll, so a line that has only moved up is not news;
+  // and a change to the cursor's row alone, the cursor still on it, is the
+  // person's own typing, which the screen reader echoes itself.
   const liveRegion = document.getElementById('said');
   let lastWait = { lines: Array(ROWS).fill(''), cursorRow: -1 };
   function scrolledBy(before, after) {
