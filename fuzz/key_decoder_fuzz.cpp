@@ -9,7 +9,8 @@
 // rules are checked. The stream is also sent behind a control string made of
 // its own bytes, and behind a mouse report: neither may type anything, nor
 // change how the stream after it is decoded. The same string left open was
-// typed: an Esc, then its keys.
+// typed: an Esc, then its keys. Found waiting unread, in one read or byte by
+// byte, the stream gives the same keystrokes either way.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -27,6 +28,7 @@ namespace {
 
 using console::Keystroke;
 using console::KeyCode;
+using console::terminal::Arrival;
 using console::terminal::ESC_TIMEOUT;
 using console::terminal::KeyDecoder;
 using console::terminal::KeyTime;
@@ -44,6 +46,7 @@ constexpr std::array<int, 16> GAPS_MS{0, 0, 0, 0, 1, 1, 2, 5, 10, 20, 30, 49, 50
 struct Read {
   std::string_view bytes;
   milliseconds gap;
+  Arrival arrival = Arrival::watched;
 };
 
 // Takes every keystroke decoded so far, checking that each one is well formed.
@@ -78,7 +81,7 @@ std::vector<Keystroke> decode(const std::vector<Read>& reads) {
     now += read.gap;
     decoder.expire(now);
     take_all(decoder, keys);
-    decoder.feed(read.bytes, now);
+    decoder.feed(read.bytes, now, read.arrival);
     // Taking keys mid-stream must not disturb the decoding of later bytes.
     if ((read.bytes.size() & 1) != 0) take_all(decoder, keys);
   }
@@ -155,6 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Read> single_bytes;
   for (std::size_t i = 0; i < stream.size(); ++i) single_bytes.push_back({stream.substr(i, 1), milliseconds{0}});
   if (decode(single_bytes) != whole) fail("byte by byte gives the same keystrokes as one read");
+
+  // Found waiting unread, an ESC and the key after it may be an Esc typed
+  // ahead: other keys than read as they came, but as many at most as bytes,
+  // and the same however the waiting bytes are read.
+  const std::vector<Keystroke> waited = decode({{stream, milliseconds{0}, Arrival::waited}});
+  if (waited.size() > stream.size()) fail("no more keystrokes than bytes, found waiting");
+  for (Read& read : single_bytes) read.arrival = Arrival::waited;
+  if (decode(single_bytes) != waited) fail("found waiting, byte by byte gives the same keystrokes as one read");
 
   if (steering_size == 0) return 0;
   std::vector<Read> cut;

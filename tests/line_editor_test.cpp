@@ -34,6 +34,7 @@ TEST(LineEditor, WhatEachKeyDoesToTheLine) {
   const std::vector<Case> cases = {
       {"a character is added", "AB", Keystroke::character('C'), {true, 0, false}, "ABC"},
       {"a blank is a character", "AB", Keystroke::character(' '), {true, 0, false}, "AB "},
+      {"so is the tilde, the last of them", "AB", Keystroke::character('~'), {true, 0, false}, "AB~"},
       {"Backspace takes the last one off", "AB", BACKSPACE, {false, 1, false}, "A"},
       {"so does Left", "AB", LEFT, {false, 1, false}, "A"},
       {"Esc takes them all", "ABC", ESC, {false, 3, false}, ""},
@@ -45,6 +46,7 @@ TEST(LineEditor, WhatEachKeyDoesToTheLine) {
       {"nor does Delete", "AB", Keystroke::character(127), {}, "AB"},
       {"nor a character above 126", "AB", Keystroke::character(200), {}, "AB"},
       {"nor a line feed", "AB", Keystroke::character('\n'), {}, "AB"},
+      {"nor the control code just below the blank", "AB", Keystroke::character(31), {}, "AB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

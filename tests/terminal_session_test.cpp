@@ -623,7 +623,7 @@ TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhicheverSideIsTheTerminal) {
     if (keys_piped) program.type_if_still_running("x");  // a key whose frame meets the hung-up screen
     const auto status = program.wait_status();
     ASSERT_TRUE(status.has_value()) << what << ": the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << what << ": wait status " << *status;
+    EXPECT_TRUE(exited(*status, 2)) << what << ": wait status " << *status;
     EXPECT_EQ(program.errors(), "") << what;
   }
 }
@@ -823,7 +823,7 @@ TEST(ProgramOnTerminal, WithTheScreenPipedANormalEndWritesNothingStraightToTheTe
   program.type(ONE_RACE);
   const auto status = program.wait_status();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(exited(*status, 0)) << "wait status " << *status;
   EXPECT_TRUE(program.terminal.cursor_visible()) << "the closing bytes came through the pipe";
   EXPECT_EQ(program.show_terminal_output(), 0u);
 }
@@ -988,7 +988,7 @@ TEST(ProgramOnTerminal, AsAJobUnderNohupAClosedTerminalEndsTheInput) {
   waitpid(session, nullptr, 0);
   for (const int fd : {errors[0], report[0], ends.slave}) close(fd);
   ASSERT_TRUE(ended) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "wait status " << status;
+  EXPECT_TRUE(exited(status, 2)) << "wait status " << status;
   EXPECT_EQ(message, "");
 }
 

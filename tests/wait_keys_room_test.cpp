@@ -61,8 +61,11 @@ constexpr rlim_t ROOM_ABOVE_NOW = 8L * 1024 * 1024;
   const rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
   const rlimit cap{in_use + ROOM_ABOVE_NOW, in_use + ROOM_ABOVE_NOW};
   if (pages == 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(LIMIT_NOT_ENFORCED);
-  // An emulator may take the call and enforce nothing.
-  if (void* probe = std::malloc(2 * ROOM_ABOVE_NOW)) {
+  // An emulator may take the call and enforce nothing. The probe is kept in
+  // a volatile, or a compiler may leave out an allocation it sees freed
+  // unused (clang does) and take it as granted.
+  void* volatile probe = std::malloc(2 * ROOM_ABOVE_NOW);
+  if (probe != nullptr) {
     std::free(probe);
     std::_Exit(LIMIT_NOT_ENFORCED);
   }

@@ -116,12 +116,10 @@ enum class Relay {
   uncertain,  // it may be dying of the same signal (Ctrl+C reaches the whole job)
 };
 
-// Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
-// terminal may be gone, and there is nobody left to tell.
-// The closing bytes to `fd`, and after them, so that a scroll the LF makes on
-// the bottom row brings in a row of the terminal's own colours, the line end
-// that leaves the cursor at the start of a line; tells whether the closing
-// bytes were all written.
+// The closing bytes to `fd`, then, with the cursor inside a line, the line
+// end that leaves it at the start of the next: after them, so that a scroll
+// the LF makes on the bottom row brings in a row of the terminal's own
+// colours. Tells whether the closing bytes were all written.
 bool write_closing(int fd) {
   const bool written = write_all(fd, handler_state.end_bytes, handler_state.end_size);
   if (handler_state.end_bytes != nullptr && handler_state.cursor_mid_line) {
@@ -130,6 +128,8 @@ bool write_closing(int fd) {
   return written;
 }
 
+// Async-signal-safe: write(2) and tcsetattr(3) only. Errors are ignored: the
+// terminal may be gone, and there is nobody left to tell.
 void put_terminal_back(int when, Relay relay) {
   const bool written = write_closing(handler_state.output_fd);
   // With the screen piped (handicap | tee log), the terminal the user types

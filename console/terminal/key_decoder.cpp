@@ -323,7 +323,7 @@ void KeyDecoder::in_ss3(std::uint8_t byte) {
   } else if (cancels(byte)) {
     to_ground();
   } else if (sequence_waited_) {
-    retype_after_escape('O');
+    retype_after_escape('O', std::string(parameters_, parameter_count_));
     add(byte);
   } else {
     cut_short(byte);
@@ -344,7 +344,7 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte) {
     deliver(Keystroke::character(static_cast<std::uint8_t>(KEYPAD[final_byte - 'j'])));
   } else if (sequence_waited_) {
     // No key sends it: "OLD ROWLEY" typed after an Esc.
-    retype_after_escape('O');
+    retype_after_escape('O', std::string(parameters_, parameter_count_));
     add(final_byte);
     return;
   } else {
@@ -353,8 +353,7 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte) {
   to_ground();
 }
 
-void KeyDecoder::retype_after_escape(std::uint8_t opener) {
-  const std::string typed(parameters_, parameter_count_);
+void KeyDecoder::retype_after_escape(std::uint8_t opener, std::string typed) {
   deliver(Keystroke::character(KEY_ESC));
   to_ground();
   add(opener);
@@ -440,12 +439,9 @@ void KeyDecoder::end_open_string() {
     to_ground();
   } else {
     // Typed: an Esc, then each key as it would have come without the Esc.
-    const std::string typed = std::move(string_);
+    std::string typed = std::move(string_);
     string_.clear();
-    to_ground();
-    deliver(Keystroke::character(KEY_ESC));
-    add(string_opener_);
-    for (const char c : typed) add(static_cast<std::uint8_t>(c));
+    retype_after_escape(string_opener_, std::move(typed));
   }
 }
 
@@ -471,7 +467,7 @@ void KeyDecoder::flush() {
       break;
     case State::ss3:
       if (sequence_waited_) {
-        retype_after_escape('O');
+        retype_after_escape('O', std::string(parameters_, parameter_count_));
         return;
       }
       deliver_special(KeyCode::other);

@@ -150,9 +150,9 @@ class KeyDecoder {
   void deliver_special(KeyCode code) { deliver(Keystroke::special(code)); }
   void to_ground();
   void cut_short(std::uint8_t byte);
-  // An ESC typed ahead, and after it what no key sends: an Esc, then the
-  // keys from `opener` on, as typed.
-  void retype_after_escape(std::uint8_t opener);
+  // An ESC that was typed, and after it what no terminal sends: an Esc, then
+  // `opener` and `typed` as the keys they are without it.
+  void retype_after_escape(std::uint8_t opener, std::string typed);
 
   std::deque<Keystroke> keys_;
   State state_ = State::ground;

@@ -32,8 +32,8 @@ PipeWait::Step PipeWait::after(PipeLook look, KeyTime now) {
   }
   if (!may_wait_) return Step::give_up;
   if (!timeout_) return Step::read;  // nothing there: the read waits for it
-  const auto left = std::chrono::ceil<milliseconds>(until_ - now);
-  if (left.count() <= 0) return Step::give_up;
+  const milliseconds left = *wait_until(until_, now);
+  if (left.count() == 0) return Step::give_up;
   sleep_ = std::min(left, PIPE_LOOK);
   return Step::sleep;
 }
