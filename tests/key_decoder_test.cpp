@@ -425,6 +425,8 @@ TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
       {"\x1b\r", {ESC, ENTER}},
       {"\x1b\x7f", {ESC, BACKSPACE}},
       {"\x1b\x1bx", {ESC, ESC, ch('x')}},
+      {"\x1b\x1bOLD\r", keystrokes_of("\x1b\x1bOLD\r")},  // two Escs, whatever follows them
+      {"\x1b\x1bO", keystrokes_of("\x1b\x1bO")},
       {"\x1b\xc3\xa9", {ESC, code(130)}},
       {"\x1b[D", {LEFT}},
       {"\x1bOD", {LEFT}},  // what stays ambiguous: "OD" after an Esc

@@ -354,8 +354,11 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte) {
 }
 
 void KeyDecoder::retype_after_escape(std::uint8_t opener, std::string typed) {
-  deliver(Keystroke::character(KEY_ESC));
+  // With rxvt's Alt in front (ESC ESC O ...), the first ESC was typed too.
+  const bool two_escapes = alt_;
   to_ground();
+  if (two_escapes) deliver(Keystroke::character(KEY_ESC));
+  deliver(Keystroke::character(KEY_ESC));
   add(opener);
   for (const char c : typed) add(static_cast<std::uint8_t>(c));
 }

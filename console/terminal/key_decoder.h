@@ -150,8 +150,9 @@ class KeyDecoder {
   void deliver_special(KeyCode code) { deliver(Keystroke::special(code)); }
   void to_ground();
   void cut_short(std::uint8_t byte);
-  // An ESC that was typed, and after it what no terminal sends: an Esc, then
-  // `opener` and `typed` as the keys they are without it.
+  // An ESC that was typed (two, where rxvt's Alt prefix stood in front), and
+  // after it what no terminal sends: the Escs, then `opener` and `typed` as
+  // the keys they are without it.
   void retype_after_escape(std::uint8_t opener, std::string typed);
 
   std::deque<Keystroke> keys_;
