@@ -5,9 +5,8 @@
 # layer(<name> FILES <pattern>... MAY_INCLUDE <layer>...)
 #   The files of the layer, as paths from the project root in which * stands
 #   for any part of one name (never a /), and the layers its files may include
-#   besides its own. A file belongs to the first row that names it, so the
-#   shared files of console/terminal/ come before the POSIX back end that
-#   holds the rest of that folder. A new folder of sources needs a row.
+#   besides its own. A file belongs to the first row that names it. A new
+#   folder of sources needs a row.
 
 # Pure code, no system call.
 layer(console FILES console/* MAY_INCLUDE)
@@ -15,18 +14,11 @@ layer(console FILES console/* MAY_INCLUDE)
 # What every back end shares; terminal.h is the one interface the entry point
 # sees.
 layer(terminal_shared
-  FILES console/terminal/code_page_437.*
-        console/terminal/key_decoder.*
-        console/terminal/key_wait.*
-        console/terminal/renderer.*
-        console/terminal/framed_display.*
-        console/terminal/sleeping_pause.*
-        console/terminal/terminal.h
-        console/terminal/terminal_size.h
+  FILES console/terminal/*
   MAY_INCLUDE console)
 
 # The back ends: each sees the shared terminal code, never another's headers.
-layer(terminal_posix FILES console/terminal/* MAY_INCLUDE terminal_shared console)
+layer(terminal_posix FILES console/terminal/posix/* MAY_INCLUDE terminal_shared console)
 layer(terminal_windows FILES console/terminal/windows/* MAY_INCLUDE terminal_shared console)
 layer(terminal_web FILES console/terminal/web/* MAY_INCLUDE terminal_shared console)
 

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/terminal/exit_restore.h"
+#include "console/terminal/posix/exit_restore.h"
 #include "tests/pseudo_terminal.h"
 #include "tests/terminal_settings.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/terminal/terminal_requirements.h"
+#include "console/terminal/posix/terminal_requirements.h"
 
 namespace console::terminal {
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/exit_restore.h"
+#include "console/terminal/posix/exit_restore.h"
 #include "console/terminal/framed_display.h"
 #include "console/terminal/terminal_size.h"
 

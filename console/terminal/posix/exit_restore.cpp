@@ -1,5 +1,5 @@
 // The one restore of the terminal, and the signal handlers that reach it.
-#include "console/terminal/exit_restore.h"
+#include "console/terminal/posix/exit_restore.h"
 
 #include <fcntl.h>
 #include <signal.h>

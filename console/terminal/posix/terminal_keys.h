@@ -24,7 +24,7 @@
 #include "console/terminal/framed_display.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_wait.h"
-#include "console/terminal/terminal_session.h"
+#include "console/terminal/posix/terminal_session.h"
 
 namespace console::terminal {
 

@@ -1,7 +1,7 @@
 // The terminal session: raw mode and its undo, the opening and closing bytes, the size, and writing frames.
 //
 // It also takes the terminal back after a stop.
-#include "console/terminal/terminal_session.h"
+#include "console/terminal/posix/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

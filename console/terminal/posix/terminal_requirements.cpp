@@ -1,5 +1,5 @@
 // The checks made before the terminal is taken.
-#include "console/terminal/terminal_requirements.h"
+#include "console/terminal/posix/terminal_requirements.h"
 
 #include <fcntl.h>
 

@@ -11,9 +11,9 @@
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/terminal_keys.h"
-#include "console/terminal/terminal_requirements.h"
-#include "console/terminal/terminal_session.h"
+#include "console/terminal/posix/terminal_keys.h"
+#include "console/terminal/posix/terminal_requirements.h"
+#include "console/terminal/posix/terminal_session.h"
 
 namespace console::terminal {
 namespace {

@@ -1,5 +1,5 @@
 // Reading the terminal's input into the key decoder, and waiting for keys.
-#include "console/terminal/terminal_keys.h"
+#include "console/terminal/posix/terminal_keys.h"
 
 #include <poll.h>
 #include <unistd.h>
