@@ -113,6 +113,10 @@ const tapKey = (name) => ({ tapKey: name });
 const atOnce = (bytes) => ({ atOnce: bytes });
 const inserted = (text) => ({ inserted: text });
 const composed = (text) => ({ composed: text });
+// A word the keyboard holds under composition, not yet committed, and its
+// commit as Android sends it after a key of the keys row was tapped.
+const composing = (text) => ({ composing: text });
+const committed = (text) => ({ committed: text });
 const DELETE_BACKWARD = { inputEvent: 'deleteContentBackward' };
 const LINE_BREAK = { inputEvent: 'insertLineBreak' };
 // A line break that comes as an input event alone, with no beforeinput.
@@ -140,6 +144,16 @@ async function type(page, actions) {
       }
       await cdp.send('Input.insertText', { text: action.composed });
       await cdp.detach();
+    } else if (action.composing || action.committed) {
+      const cdp = await page.context().newCDPSession(page);
+      const word = action.composing ?? '';
+      for (let end = 1; end <= word.length; ++end) {
+        await cdp.send('Input.imeSetComposition', { text: word.slice(0, end), selectionStart: end, selectionEnd: end });
+      }
+      if (action.committed) await cdp.send('Input.insertText', { text: action.committed });
+      await cdp.detach();
+      // xterm.js reads a commit from its text area a moment later.
+      if (action.committed) await page.waitForTimeout(50);
     } else if (action.inputEvent) {
       // Sent bare, with xterm.js's text area empty, as the phone leaves it.
       await page.evaluate(([inputType, type]) => {
@@ -352,6 +366,16 @@ test('the grid fits the window as it changes size, and a phone held sideways', a
   assert.ok(view.row >= 12, `a row is ${view.row} px tall sideways`);
   assert.ok(view.keysBelowGrid && !view.following, JSON.stringify(view));
   await phone.close();
+
+  // A folding phone's cover screen: every key of the row inside it.
+  const narrow = await browser.newContext({ ...PHONE, viewport: { width: 280, height: 653 } });
+  const onNarrow = await narrow.newPage();
+  await onNarrow.goto(address);
+  await whenIdle(onNarrow);
+  const outside = await onNarrow.evaluate(() => [...document.querySelectorAll('#keys button:not([hidden])')]
+    .filter((button) => button.getBoundingClientRect().right > window.innerWidth).map((button) => button.textContent));
+  assert.deepEqual(outside, [], 'keys outside a screen 280 px wide');
+  await narrow.close();
 });
 
 // A phone as Chromium emulates one, held upright.
@@ -484,6 +508,45 @@ test('on a phone: readable rows that follow the cursor, and a race typed through
       assert.ok(again.following && again.row >= 12, JSON.stringify(again));
     }
   });
+  await phone.close();
+});
+
+test('on a phone, a key tapped while the keyboard composes a word comes after the word', async () => {
+  const phone = await browser.newContext(PHONE);
+  const page = await phone.newPage();
+  await page.goto(address);
+  await whenIdle(page);
+  await page.tap('#screen');
+  const answer = (screen, question) => text(screen).split('\n').filter((line) => line.includes(question)).at(-1)
+    .replace(/^.*\?/, '').trim();
+  // Each tap: the word composing, the key, and the keyboard's commit after it.
+  const steps = [
+    [inserted('x')],
+    [BARE_LINE_BREAK],
+    [composing('AQUEDUCT'), tapKey('Enter'), committed('AQUEDUCT')],
+    [inserted('12/06'), tapKey('Enter'), ...answered('3')],
+    [inserted('SEA '), composing('BISCUIX'), tapKey('Backspace'), committed('BISCUIX')],
+    [inserted('T'), tapKey('Enter'), ...answered('10', '5000', '3,2,1', 'Y')],
+    [inserted('OLD '), composing('ROW'), tapKey('Esc'), committed('ROW')],
+    [composing('ARKLE'), tapKey('Enter'), committed('ARKLE'), ...answered('8', '3000', '1 1 1', 'N')],
+    [LINE_BREAK],
+    [LINE_BREAK],
+    [LINE_BREAK],
+    answered('N'),
+  ];
+  const expected = new Map([
+    [2, [['NAME OF TRACK', 'AQUEDUCT'], ['DATE', '']]],
+    [4, [['NAME OF HORSE', 'SEA BISCUI']]],
+    [5, [['NAME OF HORSE', '']]],
+    [6, [['NAME OF HORSE', '']]],
+  ]);
+  const screens = await playAndCompare(page, steps, 'normal');
+  for (const [step, answers] of expected) {
+    for (const [question, typed] of answers) {
+      assert.equal(answer(screens[step + 1], question), typed, `${question} after step ${step}:\n${text(screens[step + 1])}`);
+    }
+  }
+  assert.ok(screens.slice(8).some((screen) => /\bARKLE\b/.test(text(screen))), 'the last horse ranked as ARKLE');
   await phone.close();
 });
 
