@@ -1,4 +1,4 @@
-// The page's figures: its bytes, the time from loading it to the title (on a first visit, and started offline from
+// The page's figures: its bytes, and those a first visit sends, the time from loading it to the title (on a first visit, and started offline from
 // what its service worker kept), and the time from a key to its echo, against xterm.js echoing the key itself with
 // no program behind it (the floor), in the same page; and how long a megabyte committed at once holds up the page.
 //
@@ -80,8 +80,29 @@ async function loadToTitle(page, load) {
 
 const server = await serve(folder);
 const address = `http://127.0.0.1:${server.address().port}/`;
+// The bytes of every body the server sends, headers left out.
+let bytesSent = 0;
+server.prependListener('request', (request, response) => {
+  const end = response.end;
+  response.end = function (body, ...rest) {
+    bytesSent += body?.length ?? 0;
+    return end.call(this, body, ...rest);
+  };
+});
 const browser = await launch();
 try {
+  // A first visit until the service worker keeps the page: what it costs the
+  // network beside the page's own size.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    bytesSent = 0;
+    await page.goto(address);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    console.log(`Sent on a first visit, until the page is kept: ${kib(bytesSent)} for a page of ${kib(total.raw)}`);
+    await context.close();
+  }
+
   // A first visit each time, in a fresh context: nothing comes from a cache.
   const firstVisits = [];
   for (let i = 0; i < LOADS; ++i) {

@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
@@ -660,7 +660,6 @@ test('after one visit the page runs a race offline, from a sub-folder, and a new
   await context.setOffline(false);
   const index = join(folder, 'index.html');
   writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Handicap</title>', '<title>Handicap, again</title>'));
-  const pageSource = (name) => fileURLToPath(new URL(`../../console/terminal/web/page/${name}`, import.meta.url));
   execFileSync(process.execPath, [pageSource('make_service_worker.mjs'), folder, pageSource('service_worker.js')]);
   // The page comes from what was kept while the new worker takes over.
   await page.reload();
@@ -686,6 +685,137 @@ test('after one visit the page runs a race offline, from a sub-folder, and a new
   assert.equal(await page.title(), 'Handicap, again');
   await context.close();
   siteServer.close();
+});
+
+// Builds on a site, as a deployment sees them. The page's own tools make a
+// second build from the first: another title, and a WebAssembly that differs
+// by a custom section, so that its program is another build's too.
+const pageSource = (name) => fileURLToPath(new URL(`../../console/terminal/web/page/${name}`, import.meta.url));
+function secondBuild(from, to) {
+  rmSync(to, { recursive: true, force: true });
+  cpSync(from, to, { recursive: true });
+  const index = join(to, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Handicap</title>', '<title>Handicap, again</title>'));
+  const name = Buffer.from('second build');
+  const section = Buffer.concat([Buffer.from([0, name.length + 1, name.length]), name]);
+  writeFileSync(join(to, 'handicap.wasm'), Buffer.concat([readFileSync(join(to, 'handicap.wasm')), section]));
+  execFileSync(process.execPath, [pageSource('stamp_build.mjs'), to, to]);
+  execFileSync(process.execPath, [pageSource('make_service_worker.mjs'), to, pageSource('service_worker.js')]);
+}
+// Files of one build copied over another's, all but `leftOut`, as an upload
+// part-way through leaves them.
+function upload(from, to, leftOut = []) {
+  for (const name of readdirSync(from)) {
+    if (!leftOut.includes(name)) cpSync(join(from, name), join(to, name));
+  }
+}
+// A site serving the first build in /handicap/, the second build beside it
+// (not served), and the full bodies sent for each path.
+async function siteOfTwoBuilds(name) {
+  const site = join(outputFolder, name);
+  rmSync(site, { recursive: true, force: true });
+  cpSync(pageFolder, join(site, 'handicap'), { recursive: true });
+  secondBuild(pageFolder, join(outputFolder, `${name}-second`));
+  const server = await serve(site);
+  const sent = new Map();
+  server.on('request', (request, response) => response.on('finish', () => {
+    if (response.statusCode === 200) sent.set(request.url, (sent.get(request.url) ?? 0) + 1);
+  }));
+  return {
+    address: `http://127.0.0.1:${server.address().port}/handicap/`,
+    folder: join(site, 'handicap'),
+    second: join(outputFolder, `${name}-second`),
+    sent,
+    close: () => server.close(),
+  };
+}
+// The worker asked to look for a new build, and what it then keeps.
+function workerUpdated(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const settled = () => registration.installing === null && registration.waiting === null &&
+      registration.active?.state === 'activated';
+    while (!settled()) await new Promise((done) => setTimeout(done, 50));
+    return caches.keys();
+  });
+}
+const titleOnceIdle = async (page) => {
+  await whenIdle(page);
+  return page.title();
+};
+
+test('the first visit fetches each file once, and the worker keeps a build only when every file is its own', async () => {
+  const site = await siteOfTwoBuilds('upload');
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(site.address);
+  await whenIdle(page);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const fetchedTwice = [...site.sent].filter(([, times]) => times > 1);
+  assert.deepEqual(fetchedTwice, [], 'files sent twice on a first visit');
+  const [first, ...others] = await page.evaluate(() => caches.keys());
+  assert.deepEqual(others, []);
+
+  // Half-way through the upload of the second build its program is missing:
+  // the new worker does not install, and the first build still starts offline.
+  upload(site.second, site.folder, ['handicap.wasm']);
+  assert.deepEqual(await workerUpdated(page), [first], 'the caches after an update from a half-uploaded site');
+  await context.setOffline(true);
+  await page.reload();
+  assert.equal(await titleOnceIdle(page), 'Handicap');
+  await context.setOffline(false);
+
+  // The upload done, the second build takes over whole.
+  upload(site.second, site.folder);
+  const [second, ...more] = await workerUpdated(page);
+  assert.ok(second !== first && more.length === 0, `the caches once the upload is done: ${second}, ${more}`);
+  await page.reload();
+  assert.equal(await titleOnceIdle(page), 'Handicap, again');
+  await context.close();
+  site.close();
+});
+
+test('a page and a program of two builds reload once, then say so; after a new build took over, Start again runs it', async () => {
+  const site = await siteOfTwoBuilds('mixed');
+  // A first visit to a site part-way through an upload, with no worker yet.
+  upload(site.second, site.folder, ['handicap.wasm']);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(site.address);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 10000 });
+  assert.match(await page.textContent('#ended'), /^The program stopped: .*two different builds.*\. Start again$/);
+  assert.equal(site.sent.get('/handicap/'), 2, 'the page loaded twice: once more from the network');
+  // With the upload done, Start again starts the program.
+  upload(site.second, site.folder);
+  await page.click('#again');
+  assert.equal(await titleOnceIdle(page), 'Handicap, again');
+  await context.close();
+
+  // A tab opened before the worker was in charge, and one opened after it:
+  // both run the new build's page and program at Start again.
+  cpSync(pageFolder, site.folder, { recursive: true });
+  const tabs = await browser.newContext();
+  const before = await tabs.newPage();
+  await before.goto(site.address);
+  await whenIdle(before);
+  await before.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const after = await tabs.newPage();
+  await after.goto(site.address);
+  for (const tab of [before, after]) {
+    await type(tab, ['x']);
+    await whenIdle(tab);
+    await type(tab, ['\r', 'AQUEDUCT\r12/06\r', '1E39\r']);
+    await whenEnded(tab);
+  }
+  upload(site.second, site.folder);
+  await workerUpdated(before);
+  for (const tab of [before, after]) {
+    await Promise.all([tab.waitForEvent('load'), tab.click('#again')]);
+    assert.equal(await titleOnceIdle(tab), 'Handicap, again');
+  }
+  await tabs.close();
+  site.close();
 });
 
 test('a page whose program cannot load says so', async () => {
