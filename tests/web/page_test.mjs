@@ -550,6 +550,82 @@ test('on a phone, a key tapped while the keyboard composes a word comes after th
   await phone.close();
 });
 
+// The columns and rows of the grid that the view shows whole (from 0).
+function shownCells(page) {
+  return page.evaluate(() => {
+    const { term } = window.handicapPage;
+    const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const view = document.getElementById('view').getBoundingClientRect();
+    const cell = { width: grid.width / term.cols, height: grid.height / term.rows };
+    const from = (edge, start, size) => Math.ceil((edge - start) / size - 0.05);
+    const to = (edge, start, size) => Math.floor((edge - start) / size + 0.05) - 1;
+    return {
+      left: from(view.left, grid.left, cell.width),
+      right: to(view.right, grid.left, cell.width),
+      top: from(view.top, grid.top, cell.height),
+      bottom: to(view.bottom, grid.top, cell.height),
+      row: cell.height,
+      filled: grid.height / view.height,
+    };
+  });
+}
+
+test('on an upright phone the view shows the question and its answer, each ranking screen and the pick', async () => {
+  for (const [width, height] of [[360, 640], [390, 844], [412, 915]]) {
+    const size = `${width}x${height}`;
+    const phone = await browser.newContext({ ...PHONE, viewport: { width, height } });
+    const page = await phone.newPage();
+    await page.goto(address);
+    await whenIdle(page);
+    // What must be in view: the whole screen's text where the view is wide
+    // enough for it, else the cursor's row from its first letter to the
+    // cursor, else the cursor.
+    const check = async (what, { whole = false } = {}) => {
+      await whenIdle(page);
+      const screen = await readScreen(page);
+      const shown = await shownCells(page);
+      const rows = lines(screen);
+      const [row, column] = [screen.cursor[0] - 1, screen.cursor[1] - 1];
+      const texts = rows.map((line, y) => ({ y, first: line.search(/\S/), last: line.length - 1 })).filter((t) => t.first >= 0);
+      const needs = whole || Math.max(...texts.map((t) => t.last)) - Math.min(...texts.map((t) => t.first)) < shown.right - shown.left
+        ? { left: Math.min(...texts.map((t) => t.first)), right: Math.max(column, ...texts.map((t) => t.last)) }
+        : { left: Math.min(column, Math.max(0, rows[row].search(/\S/))), right: column };
+      if (needs.right - needs.left > shown.right - shown.left) needs.left = needs.right - (shown.right - shown.left);
+      const inView = needs.left >= shown.left && needs.right <= shown.right && row >= shown.top && row <= shown.bottom;
+      assert.ok(inView, `${size}, ${what}: columns ${needs.left}-${needs.right} and row ${row} in view ` +
+        `${JSON.stringify(shown)}\n${text(screen)}`);
+      if (whole) {
+        const top = texts[0].y;
+        const bottom = texts.at(-1).y;
+        assert.ok(top >= shown.top && bottom <= shown.bottom, `${size}, ${what}: rows ${top}-${bottom} in view`);
+      }
+      assert.ok(shown.row >= 12, `${size}: rows ${shown.row} px tall`);
+      return shown;
+    };
+    const { filled } = await check('the title', { whole: true });
+    assert.ok(filled > 0.75, `${size}: the rows take ${filled.toFixed(2)} of the view's height`);
+    await type(page, ['x']);
+    await check('the introduction');
+    await type(page, ['\r', 'AQUEDUCT\r12/06\r3\r', 'SEABISCUIT THE 2ND\r']);
+    await check('the question after a long name');
+    if (width !== 412) await shoot(page, `view-${size}-question.png`, `${size}: the question after a long name`);
+    await type(page, ['10\r5000\r3,2,1\rY\r']);
+    await check('the next horse\'s name');
+    // An answer past column 80: its new row in view as it is typed.
+    await type(page, ['THE LONGEST NAME OF ANY HORSE']);
+    await check('an answer wrapped past column 80');
+    await type(page, [press('Escape'), 300, 'WHIRLAWAY\r12\r9000\r4,1,2\rN\r']);
+    for (const ranking of [1, 2, 3]) {
+      await check(`ranking screen ${ranking}`, { whole: true });
+      if (width !== 412) await shoot(page, `view-${size}-ranking-${ranking}.png`, `${size}: ranking screen ${ranking}`);
+      await type(page, ['\r']);
+    }
+    await check('the pick', { whole: true });
+    if (width !== 412) await shoot(page, `view-${size}-pick.png`, `${size}: the pick`);
+    await phone.close();
+  }
+});
+
 // The text of every StaticText node in Chromium's accessibility tree under
 // the node named `name`, in the tree's order.
 async function accessibleLines(cdp, name) {
