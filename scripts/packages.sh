@@ -14,6 +14,16 @@ test_needs=(
   "libgtest-dev:file:/usr/include/gtest/gtest.h"
   "libvterm-dev:file:/usr/include/vterm.h"
 )
+# What scripts/check-package needs on top of the tests' (the release too).
+package_check_needs=(
+  "mandoc:command:mandoc"
+  "groff-base:command:groff"
+  "lintian:command:lintian"
+  "dpkg-dev:command:dpkg-shlibdeps"
+  "file:command:file"
+  "man-db:command:man"
+  "git:command:git"
+)
 
 # ensure_packages [PACKAGE:command|file:PROBE ...]: checks program_needs and
 # the entries given, each a package (PACKAGE:ARCH for another architecture's)
@@ -29,6 +39,8 @@ ensure_packages() {
       command) command -v "$probe" >/dev/null 2>&1 && continue ;;
       file) [ -e "$probe" ] && continue ;;
     esac
+    # Two entries may name one package by different probes.
+    [[ " ${missing[*]} " == *" $package "* ]] && continue
     missing+=("$package")
     # Another architecture's packages need it added to dpkg's first.
     if [[ $package == *:* ]]; then
