@@ -77,8 +77,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # The package's architecture is that of the program inside it, as the
 # compiler names its target: a cross build is packaged for the machine it
-# was built for, never for the one that built it.
-if(NOT WIN32 AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+# was built for, never for the one that built it. The web build makes no
+# package, and is given none.
+if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
                   OUTPUT_VARIABLE compiler_target OUTPUT_STRIP_TRAILING_WHITESPACE)
   find_program(HANDICAP_DPKG_ARCHITECTURE dpkg-architecture)

@@ -9,10 +9,12 @@ program_needs=(
   "ninja-build:command:ninja"
 )
 # What the tests need on top: pass "${test_needs[@]}" to ensure_packages.
+# Node.js runs the page's file server and its test (PageServer).
 test_needs=(
   "pkg-config:command:pkg-config"
   "libgtest-dev:file:/usr/include/gtest/gtest.h"
   "libvterm-dev:file:/usr/include/vterm.h"
+  "nodejs:command:node"
 )
 # What scripts/check-package needs on top of the tests' (the release too).
 package_check_needs=(
@@ -164,11 +166,14 @@ web_test_needs=(
   "chromium:command:chromium"
 )
 
-# build_web DIR: the page, in DIR/page, with xterm.js and the test's tools
-# from npm exactly as the lock file has them.
+# build_web DIR [--with-test-tools]: the page, in DIR/page, with xterm.js
+# from npm exactly as the lock file has it; the browser test's tools
+# (playwright-core, the lock file's devDependencies) only when asked.
 build_web() {
   ensure_packages "${web_needs[@]}"
-  npm ci --no-audit --no-fund --loglevel=error
+  local omit=(--omit=dev)
+  [ "${2:-}" = --with-test-tools ] && omit=()
+  npm ci "${omit[@]}" --no-audit --no-fund --loglevel=error
   (
     # Debian's emscripten runs its JavaScript tools with this node, which may
     # not look in Debian's module folder for acorn.
