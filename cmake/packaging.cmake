@@ -15,6 +15,8 @@ set(HANDICAP_MANUAL_DATE "${manual_month_name} ${manual_day}, ${manual_year}")
 # lines both share and those marked as its own.
 function(manual_for platform output)
   file(READ ${PROJECT_SOURCE_DIR}/doc/handicap.6.in rest)
+  # The source's own opening comments speak of this build, not of the page.
+  string(REGEX REPLACE "^(\\.\\\\\"[^\n]*\n)+" "" rest "${rest}")
   set(page "")
   set(keep TRUE)
   while(TRUE)
