@@ -122,6 +122,14 @@ cross_architectures() {
   grep -l '^set(HANDICAP_TRIPLE ' cmake/toolchains/*.cmake | sed 's|.*/||; s|\.cmake$||'
 }
 
+# runs_on_target_root ARCH: whether the cross build for ARCH runs its tests
+# on a target root that scripts/cross makes (the cross compiler's C library
+# and the target's libvterm unpacked), its C library being no package that
+# can be installed here while its other packages are.
+runs_on_target_root() {
+  [ -n "$(toolchain_fact "$1" QEMU_ROOT)" ] && [ -z "$(toolchain_fact "$1" GTEST_FROM_SOURCE)" ]
+}
+
 # cross_needs ARCH: sets cross_needs to the entries of ensure_packages that
 # the cross build for ARCH needs, or stops for an unknown ARCH.
 cross_needs() {
@@ -141,7 +149,7 @@ cross_needs() {
   if [ -n "$(toolchain_fact "$1" GTEST_FROM_SOURCE)" ]; then
     # No Debian 12 packages at all: GoogleTest is built from its sources.
     cross_needs+=("libgtest-dev:file:/usr/src/googletest/CMakeLists.txt")
-  elif [ -n "$(toolchain_fact "$1" QEMU_ROOT)" ]; then
+  elif runs_on_target_root "$1"; then
     # The target's C library cannot stand beside the build machine's newer
     # one: the programs run on the cross compiler's, and libvterm comes
     # unpacked into the build tree (see scripts/cross).
