@@ -20,6 +20,12 @@ class Terminal {
   // Asked first, before anything is opened.
   static std::optional<std::string> reason_not_to_start();
 
+  // Called once the reason the program cannot run is on standard error:
+  // where its window closes as the program ends (a Windows console the
+  // program has to itself, as when started by a double click), waits for a
+  // key, so that the reason can be read. Anywhere else it returns at once.
+  static void keep_message_in_sight();
+
   // Takes the terminal: keyboard without echo, the session's opening bytes,
   // every way out registered to give it back. Throws std::system_error when
   // the terminal cannot be had.

@@ -56,4 +56,7 @@ Display& Terminal::display() { return back_end_->display; }
 Pause& Terminal::pause() { return back_end_->pause; }
 void Terminal::end() { back_end_->session.end(); }
 
+// A terminal outlives the program, and keeps what it was told.
+void Terminal::keep_message_in_sight() {}
+
 }  // namespace console::terminal

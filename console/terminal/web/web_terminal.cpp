@@ -77,6 +77,9 @@ class TimerPause : public Pause {
 
 std::optional<std::string> Terminal::reason_not_to_start() { return std::nullopt; }
 
+// The page shows what the program wrote until it starts the program again.
+void Terminal::keep_message_in_sight() {}
+
 struct Terminal::BackEnd {
   // xterm.js takes UTF-8, so the double line is U+2550.
   Renderer renderer{LineDrawing::utf8};

@@ -3,6 +3,8 @@
 // keyboard.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
@@ -26,6 +28,27 @@ std::optional<std::string> Terminal::reason_not_to_start() {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::string(standard.name) + " is closed";
   }
   return std::nullopt;
+}
+
+void Terminal::keep_message_in_sight() {
+  // The console's only process is this one: it was made for the program (a
+  // double click, a shortcut) and goes with it, message and all. A program
+  // started from a shell shares the shell's console, which stays.
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) != 1) return;
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) return;
+  std::fputs("Press any key to close this window.\n", stderr);
+  // A key pressed before the message was shown does not close the window.
+  FlushConsoleInputBuffer(input);
+  SetConsoleMode(input, mode & ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT});
+  INPUT_RECORD event{};
+  DWORD count = 0;
+  while (ReadConsoleInputW(input, &event, 1, &count) && count == 1) {
+    if (event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown) break;
+  }
+  SetConsoleMode(input, mode);
 }
 
 struct Terminal::BackEnd {
