@@ -11,7 +11,8 @@
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/posix/terminal_keys.h"
+#include "console/terminal/key_source.h"
+#include "console/terminal/posix/terminal_input.h"
 #include "console/terminal/posix/terminal_requirements.h"
 #include "console/terminal/posix/terminal_session.h"
 
@@ -44,7 +45,8 @@ struct Terminal::BackEnd {
   Renderer renderer{line_drawing_for_locale()};
   TerminalSession session{renderer.session_start(), renderer.session_end()};
   FramedDisplay display{session, renderer};
-  TerminalKeys keys{session, display};
+  TerminalInput input{session};
+  KeySource keys{input, display};
   SleepingPause pause;
 };
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/terminal/framed_display.h"
-#include "console/terminal/key_wait.h"
+#include "console/terminal/key_source.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
@@ -44,7 +44,7 @@ class PageKeys : public PageInput {
   }
   void wait(std::optional<KeyTime> deadline) override {
     // A negative timeout is none: the page wakes the program on the next key.
-    const auto wait = wait_until(deadline, now());
+    const auto wait = time_until(deadline, now());
     page_wait(wait ? static_cast<double>(wait->count()) : -1);
   }
   KeyTime now() override { return KeyClock::now(); }
@@ -80,10 +80,11 @@ std::optional<std::string> Terminal::reason_not_to_start() { return std::nullopt
 struct Terminal::BackEnd {
   // xterm.js takes UTF-8, so the double line is U+2550.
   Renderer renderer{LineDrawing::utf8};
-  PageKeys input;
-  WebKeys keys{input};
+  PageKeys page;
+  WebKeyInput input{page};
   PageOutput output;
   FramedDisplay display{output, renderer};
+  KeySource keys{input, display};
   TimerPause pause;
   bool ended = false;
 };

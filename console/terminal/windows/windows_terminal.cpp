@@ -4,10 +4,11 @@
 #include <windows.h>
 
 #include "console/terminal/framed_display.h"
+#include "console/terminal/key_source.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/windows/console_keys.h"
+#include "console/terminal/windows/console_input.h"
 #include "console/terminal/windows/console_session.h"
 
 namespace console::terminal {
@@ -33,7 +34,8 @@ struct Terminal::BackEnd {
   Renderer renderer{LineDrawing::utf8};
   ConsoleSession session{renderer.session_start(), renderer.session_end()};
   FramedDisplay display{session, renderer};
-  ConsoleKeys keys{session, display};
+  ConsoleInput input{session, display};
+  KeySource keys{input, display};
   SleepingPause pause;
 };
 

@@ -1,0 +1,61 @@
+// The terminal's input read for the key source, and the wait for it and for the signals' news.
+#include "console/terminal/posix/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace console::terminal {
+
+bool TerminalInput::empty() const {
+  pollfd input{session_.input_fd(), POLLIN, 0};
+  return ::poll(&input, 1, 0) == 0;
+}
+
+InputFound TerminalInput::take() {
+  InputFound found;
+  if (unwaitable_) {
+    found.ended = true;
+    return found;
+  }
+  // The time before the look: whatever came before it, the look sees.
+  const KeyTime look = KeyClock::now();
+  if (empty()) {
+    found.empty_before = look;
+    return found;
+  }
+  char bytes[4096];
+  const ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
+  found.read_at = KeyClock::now();
+  if (n > 0) {
+    found.bytes.assign(bytes, static_cast<std::size_t>(n));
+    if (empty()) found.empty_after = found.read_at;
+  } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    found.empty_before = look;
+  } else if (n == 0 || errno != EINTR) {
+    // End of file, or EIO from a terminal that hung up.
+    found.ended = true;
+  }
+  return found;
+}
+
+InputWoken TerminalInput::wait(std::optional<KeyTime> deadline) {
+  const auto timeout = time_until(deadline, KeyClock::now());
+  pollfd fds[2] = {{session_.input_fd(), POLLIN, 0}, {session_.wake_fd(), POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeout ? static_cast<int>(timeout->count()) : -1);
+  if (ready < 0 && errno != EINTR) {
+    unwaitable_ = true;  // the input cannot be waited on: nothing more will come
+    return {.input = true};
+  }
+  // POLLHUP and POLLERR count too: the read then tells the end of the input.
+  return {.input = fds[0].revents != 0, .news = fds[1].revents != 0};
+}
+
+TerminalEvents TerminalInput::take_news() {
+  // The signals' events themselves reach the display through the session.
+  session_.drain_wake_fd();
+  return {};
+}
+
+}  // namespace console::terminal
