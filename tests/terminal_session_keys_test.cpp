@@ -53,6 +53,23 @@ TEST(ProgramOnTerminal, AnEscTypedAheadKeepsTheKeysAfterIt) {
   }
 }
 
+// An Esc typed ahead after more than one read's worth (a pseudo-terminal hands
+// over 4,095 bytes at most): the rest still waited, so it is the Esc and the
+// letter, not Alt with the letter.
+TEST(ProgramOnTerminal, AnEscTypedAheadAfterALongPasteKeepsTheKeyAfterIt) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("x\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
+  kill(program.pid, SIGSTOP);
+  const auto stopped = program.wait_status(WUNTRACED);
+  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  program.type(std::string(6000, 'J') + "\x1b" "BELMONT\r");
+  kill(program.pid, SIGCONT);
+  EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? BELMONT "); }))
+      << program.screen_text();
+}
+
 // A session typed ahead through a pipe, longer than one read: the first read
 // ends inside Left's bytes, and the start-up pause lies between it and the
 // next. Left must still erase the X, and "D" be the date.

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 #include "tests/program_on_terminal.h"
 #include "tests/terminal_settings.h"
@@ -66,6 +67,32 @@ TEST(ProgramOnTerminal, KeysThatComeWithTheShrinkAreDroppedToo) {
   program.type("SEEN\r");
   ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
   EXPECT_TRUE(program.shows_anywhere("NAME OF TRACK     ? SEEN"));
+  EXPECT_FALSE(program.shows_anywhere("BLIND"));
+}
+
+// More typed blind than one read takes (a pseudo-terminal hands over 4,095
+// bytes at most), waiting when the window grows: all of it is dropped, not
+// only the first read's.
+TEST(ProgramOnTerminal, KeysTypedBlindAreDroppedHoweverManyReadsTheyTake) {
+  ProgramOnTerminal program;
+  ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
+  program.type("x\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
+  program.resize(20, 60);
+  ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
+  kill(program.pid, SIGSTOP);
+  const auto stopped = program.wait_status(WUNTRACED);
+  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  std::string blind;
+  while (blind.size() < 9000) blind += "BLIND";
+  program.type(blind);
+  program.resize(SCREEN_ROWS, SCREEN_WIDTH);
+  kill(program.pid, SIGCONT);
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
+  ASSERT_TRUE(program.input_taken());
+  program.type("SEEN\r");
+  ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("DATE (DD/MM)"); }));
+  EXPECT_TRUE(program.shows_anywhere("NAME OF TRACK     ? SEEN")) << program.screen_text();
   EXPECT_FALSE(program.shows_anywhere("BLIND"));
 }
 
