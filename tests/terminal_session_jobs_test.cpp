@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "tests/emulated_terminal.h"
 #include "tests/program_on_terminal.h"
 #include "tests/pseudo_terminal.h"
 
@@ -156,6 +158,94 @@ TEST(ProgramOnTerminal, AsAJobUnderNohupAClosedTerminalEndsTheInput) {
   ASSERT_TRUE(ended) << "the program did not end";
   EXPECT_TRUE(exited(status, 2)) << "wait status " << status;
   EXPECT_EQ(message, "");
+}
+
+// A job-control shell on a pseudo-terminal of its own, and what it shows.
+class ShellOnTerminal {
+ public:
+  ShellOnTerminal() {
+    winsize size{};
+    size.ws_row = SCREEN_ROWS;
+    size.ws_col = SCREEN_WIDTH;
+    ends_ = open_pseudo_terminal(size);
+    shell_ = fork();
+    if (shell_ == 0) {
+      setsid();
+      ioctl(ends_.slave, TIOCSCTTY, 0);
+      for (const int fd : {0, 1, 2}) dup2(ends_.slave, fd);
+      for (int fd = 3; fd < 256; ++fd) close(fd);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      setenv("TERM", "xterm", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("PS1", "$ ", 1);
+      setenv("HISTFILE", "/dev/null", 1);
+      execlp("bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+      _exit(127);
+    }
+  }
+  ~ShellOnTerminal() {
+    kill(shell_, SIGKILL);
+    waitpid(shell_, nullptr, 0);
+    close(ends_.master);
+    close(ends_.slave);
+  }
+
+  void type(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = write(ends_.master, bytes.data(), bytes.size());
+      ASSERT_GT(n, 0);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  // Feeds what the shell and its jobs write to the emulator until a row
+  // holds `text`; tells whether one did in time.
+  bool show_until(std::string_view text) {
+    const auto give_up = Clock::now() + PATIENCE;
+    pollfd output{ends_.master, POLLIN, 0};
+    while (!shows(text)) {
+      if (Clock::now() > give_up) return false;
+      if (poll(&output, 1, 100) <= 0) continue;
+      char bytes[4096];
+      const ssize_t n = read(ends_.master, bytes, sizeof bytes);
+      if (n > 0) terminal_.feed({bytes, static_cast<std::size_t>(n)});
+    }
+    return true;
+  }
+  bool shows(std::string_view text) const { return screen_text().find(text) != std::string::npos; }
+  std::string screen_text() const {
+    std::string text;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) text += terminal_.row_text(row) + "\n";
+    return text;
+  }
+
+ private:
+  PseudoTerminal ends_;
+  pid_t shell_ = -1;
+  EmulatedTerminal terminal_;
+};
+
+// Keys typed ahead of Ctrl+Z, at a shell as a person types it, then `fg`:
+// they are the program's after the resume, and the shell never saw them.
+TEST(ProgramOnTerminal, KeysTypedAheadOfCtrlZAreThereAfterFg) {
+  if (THROUGH_EMULATOR) GTEST_SKIP() << "the stop would be the emulator's, not the program's";
+  ShellOnTerminal shell;
+  ASSERT_TRUE(shell.show_until("$ ")) << shell.screen_text();
+  shell.type(std::string("'") + PROGRAM_COMMAND[0] + "'\r");
+  ASSERT_TRUE(shell.show_until("PRESS ANY KEY TO CONTINUE")) << shell.screen_text();
+  // One write: the stop comes before the program can read a key of it.
+  shell.type("x\rBELMONT\x1a");
+  ASSERT_TRUE(shell.show_until("Stopped")) << shell.screen_text();
+  shell.type("fg\r");
+  EXPECT_TRUE(shell.show_until("NAME OF TRACK     ? BELMONT")) << shell.screen_text();
+  // Keys typed ahead of Ctrl+C go with the program, as ever: none reaches
+  // the shell.
+  shell.type("\rXYZZY\r\x03");
+  ASSERT_TRUE(shell.show_until("\n$ ")) << "the shell's prompt, the program gone\n" << shell.screen_text();
+  shell.type("echo DONE\r");
+  ASSERT_TRUE(shell.show_until("\nDONE")) << shell.screen_text();
+  EXPECT_FALSE(shell.shows("XYZZY")) << shell.screen_text();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
 
 namespace console::terminal {
 
@@ -21,6 +23,12 @@ InputFound TerminalInput::take() {
   }
   // The time before the look: whatever came before it, the look sees.
   const KeyTime look = KeyClock::now();
+  // What waited when the program stopped came first.
+  if (std::string kept = session_.take_typed_ahead(); !kept.empty()) {
+    found.bytes = std::move(kept);
+    found.read_at = look;
+    return found;
+  }
   if (empty()) {
     found.empty_before = look;
     return found;

@@ -79,6 +79,9 @@ void TerminalSession::enter_raw_mode() {
   raw.c_lflag &= ~IEXTEN;  // no Ctrl+V (literal next) or Ctrl+O (discard output)
   // ISIG stays on: Ctrl+C, Ctrl+\ and Ctrl+Z still send their signals, whose
   // handlers give the terminal back before the program ends or stops.
+  // NOFLSH: the keys typed ahead of Ctrl+Z stay where the stop's handler
+  // takes them for after the resume; the ending signals' drop them.
+  raw.c_lflag |= NOFLSH;
   raw.c_iflag &= ~ICRNL;   // Enter arrives as the CR it sends, not turned into LF
   raw.c_iflag &= ~INLCR;   // no LF turned into CR
   raw.c_iflag &= ~IGNCR;   // no CR dropped
