@@ -284,6 +284,14 @@ class ProgramOnTerminal {
     return std::nullopt;
   }
 
+  // Stops the program (SIGSTOP, which no handler sees) and waits until it
+  // has; tells whether it did.
+  bool stop() {
+    kill(pid, SIGSTOP);
+    const auto status = wait_status(WUNTRACED);
+    return status && WIFSTOPPED(*status);
+  }
+
   termios settings() const {
     termios now{};
     tcgetattr(slave_, &now);

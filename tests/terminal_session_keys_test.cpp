@@ -35,9 +35,7 @@ TEST(ProgramOnTerminal, AnEscTypedAheadKeepsTheKeysAfterIt) {
     program.type("x\rAQUEDUCT\r12/06\r3\rNONE\r");
     for (const std::string name : {"PHAR LAP", "ARKLE", "BLUE", "OLD ROWLEY"}) {
       if (in_one_read) {
-        kill(program.pid, SIGSTOP);
-        const auto stopped = program.wait_status(WUNTRACED);
-        ASSERT_TRUE(stopped && WIFSTOPPED(*stopped)) << how;
+        ASSERT_TRUE(program.stop()) << how;
         program.type("0\rJUNK\x1b" + name + "\r");
         kill(program.pid, SIGCONT);
       } else {
@@ -61,9 +59,7 @@ TEST(ProgramOnTerminal, AnEscTypedAheadAfterALongPasteKeepsTheKeyAfterIt) {
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
   program.type("x\r");
   ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
-  kill(program.pid, SIGSTOP);
-  const auto stopped = program.wait_status(WUNTRACED);
-  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  ASSERT_TRUE(program.stop());
   program.type(std::string(6000, 'J') + "\x1b" "BELMONT\r");
   kill(program.pid, SIGCONT);
   EXPECT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? BELMONT "); }))

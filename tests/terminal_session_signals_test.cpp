@@ -87,9 +87,7 @@ TEST(ProgramOnTerminal, AnIgnoredHangUpEndsTheInputWhicheverSideIsTheTerminal) {
 TEST(ProgramOnTerminal, ResumingTakesTheTerminalBackAndRedrawsEverything) {
   ProgramOnTerminal program;
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
-  kill(program.pid, SIGSTOP);
-  const auto stopped = program.wait_status(WUNTRACED);
-  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  ASSERT_TRUE(program.stop());
   program.terminal.feed("\x1b[H\x1b[2J");  // forget the screen, to see it drawn again
   ASSERT_FALSE(title_waits(program));
   kill(program.pid, SIGCONT);

@@ -33,9 +33,7 @@ TEST(ProgramOnTerminal, ATerminalTooSmallShowsANoticeAndTakesNoKeysUntilItIsLarg
 TEST(ProgramOnTerminal, KeysTypedBlindAreTakenBeforeTheGridIsDrawnAgain) {
   ProgramOnTerminal program({.rows = 20, .columns = 60});
   ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
-  kill(program.pid, SIGSTOP);
-  const auto stopped = program.wait_status(WUNTRACED);
-  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  ASSERT_TRUE(program.stop());
   program.type("x\r");
   ASSERT_TRUE(program.show_until([&] { return program.input_waiting() == 2; }));
   program.stop_output();
@@ -54,9 +52,7 @@ TEST(ProgramOnTerminal, KeysThatComeWithTheShrinkAreDroppedToo) {
   ASSERT_TRUE(program.show_until([&] { return title_waits(program); }));
   program.type("x\r");
   ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
-  kill(program.pid, SIGSTOP);
-  const auto stopped = program.wait_status(WUNTRACED);
-  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  ASSERT_TRUE(program.stop());
   program.resize(20, 60);
   program.type("BLIND\r");
   kill(program.pid, SIGCONT);
@@ -80,9 +76,7 @@ TEST(ProgramOnTerminal, KeysTypedBlindAreDroppedHoweverManyReadsTheyTake) {
   ASSERT_TRUE(program.show_until([&] { return program.shows_anywhere("NAME OF TRACK     ? "); }));
   program.resize(20, 60);
   ASSERT_TRUE(program.show_until([&] { return notice_shown(program); }));
-  kill(program.pid, SIGSTOP);
-  const auto stopped = program.wait_status(WUNTRACED);
-  ASSERT_TRUE(stopped && WIFSTOPPED(*stopped));
+  ASSERT_TRUE(program.stop());
   std::string blind;
   while (blind.size() < 9000) blind += "BLIND";
   program.type(blind);

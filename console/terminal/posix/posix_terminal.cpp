@@ -5,13 +5,13 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
+#include "console/terminal/back_end.h"
 #include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
-#include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/key_source.h"
 #include "console/terminal/posix/terminal_input.h"
 #include "console/terminal/posix/terminal_requirements.h"
 #include "console/terminal/posix/terminal_session.h"
@@ -41,21 +41,9 @@ std::optional<std::string> Terminal::reason_not_to_start() {
   return unfit_terminal(term != nullptr ? std::optional<std::string_view>(term) : std::nullopt);
 }
 
-struct Terminal::BackEnd {
-  Renderer renderer{line_drawing_for_locale()};
-  TerminalSession session{renderer.session_start(), renderer.session_end()};
-  FramedDisplay display{session, renderer};
-  TerminalInput input{session};
-  KeySource keys{input, display};
-  SleepingPause pause;
-};
-
-Terminal::Terminal() : back_end_(std::make_unique<BackEnd>()) {}
-Terminal::~Terminal() = default;
-
-KeystrokeSource& Terminal::keys() { return back_end_->keys; }
-Display& Terminal::display() { return back_end_->display; }
-Pause& Terminal::pause() { return back_end_->pause; }
-void Terminal::end() { back_end_->session.end(); }
+std::unique_ptr<Terminal::BackEnd> Terminal::start_back_end() {
+  return std::make_unique<FramedBackEnd<TerminalSession, TerminalInput>>(
+      line_drawing_for_locale(), [](TerminalSession& session, const FramedDisplay&) { return TerminalInput{session}; });
+}
 
 }  // namespace console::terminal
