@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/text_screen.h"
 #include "tests/support/keystrokes.h"
 #include "tests/typed_page.h"
 
@@ -76,6 +78,100 @@ TEST(KeySource, KeysTypedAheadOrWatchedAreTheSameOnEveryBackEnd) {
           << typed.what << (paused ? ", typed ahead" : ", watched");
     }
   }
+}
+
+// A terminal of any size that shows nothing.
+struct SizedOutput : TerminalOutput {
+  std::optional<TerminalSize> size() const override { return terminal_size; }
+  void set_cursor_mid_line(bool) override {}
+  void write(std::string_view) override {}
+  std::optional<TerminalSize> terminal_size;
+};
+
+// An input told what each take finds and what each wait wakes for; news
+// resizes the terminal to `size_after_news`. A take past the last finds the
+// input empty.
+class StepInput : public KeyInput {
+ public:
+  explicit StepInput(SizedOutput& output) : output_(output) {}
+  InputFound take() override {
+    InputFound found;
+    if (takes.empty()) {
+      found.empty_before = now_;
+      return found;
+    }
+    found = takes.front();
+    takes.erase(takes.begin());
+    found.read_at = now_;
+    return found;
+  }
+  InputWoken wait(std::optional<KeyTime>) override {
+    EXPECT_FALSE(wakes.empty()) << "a wait that nothing ends";
+    if (wakes.empty()) throw InputEnded();
+    const InputWoken woken = wakes.front();
+    wakes.erase(wakes.begin());
+    now_ += milliseconds(1);
+    return woken;
+  }
+  TerminalEvents take_news() override {
+    output_.terminal_size = size_after_news;
+    return {.resized = true};
+  }
+  KeyTime now() override { return now_; }
+
+  std::vector<InputFound> takes;
+  std::vector<InputWoken> wakes;
+  std::optional<TerminalSize> size_after_news;
+
+ private:
+  SizedOutput& output_;
+  KeyTime now_{std::chrono::hours(1)};
+};
+
+InputFound bytes_found(std::string bytes) {
+  InputFound found;
+  found.bytes = std::move(bytes);
+  return found;
+}
+
+struct KeysOnSteps {
+  KeysOnSteps() { display.present(screen); }
+  SizedOutput output;
+  Renderer renderer{LineDrawing::ascii};
+  FramedDisplay display{output, renderer};
+  TextScreen screen;
+  StepInput input{output};
+  KeySource source{input, display};
+};
+
+// Keys typed under the notice that wake the program together with the
+// resize that ends it were typed blind: dropped before the grid is drawn, so
+// that only what comes after it counts.
+TEST(KeySource, KeysThatComeWithTheResizeThatEndsTheNoticeAreDropped) {
+  KeysOnSteps on;
+  on.output.terminal_size = TerminalSize{60, 20};
+  on.display.catch_up({.resized = true});
+  ASSERT_TRUE(on.display.notice_shown());
+  EXPECT_EQ(on.source.poll(), std::nullopt);  // seen empty: the wake below is watched
+  on.input.size_after_news = TerminalSize{80, 25};
+  on.input.wakes = {{.input = true, .news = true}, {.input = true}};
+  on.input.takes = {bytes_found("x\r"), bytes_found("y")};
+  on.input.takes.front().empty_after = on.input.now();
+  EXPECT_EQ(on.source.wait(), ch('y'));
+  EXPECT_FALSE(on.display.notice_shown());
+}
+
+// The end of the input ends what was pending first: an Esc, or a sequence
+// cut short, is still a key before the end.
+TEST(KeySource, KeysPendingAtTheEndComeBeforeIt) {
+  KeysOnSteps on;
+  on.output.terminal_size = TerminalSize{80, 25};
+  on.input.takes = {bytes_found("A\x1b")};
+  on.input.takes.front().ended = true;
+  EXPECT_EQ(on.source.wait(), ch('A'));
+  EXPECT_EQ(on.source.wait(), ESC);
+  EXPECT_THROW(on.source.wait(), InputEnded);
+  EXPECT_EQ(on.source.poll(), std::nullopt);
 }
 
 }  // namespace
