@@ -18,7 +18,7 @@ namespace {
 using std::chrono::milliseconds;
 using namespace testing::keys;
 
-TEST(WebKeys, KeysTypedAheadComeOneAtATimeWithoutWaiting) {
+TEST(WebKeyInput, KeysTypedAheadComeOneAtATimeWithoutWaiting) {
   KeysOnPage on_page({{milliseconds(0), "A\x7f\x1b[D\r"}});
   KeySource& source = on_page.source;
   const std::vector<Keystroke> expected = {ch('A'), BACKSPACE, LEFT, ENTER};
@@ -27,7 +27,7 @@ TEST(WebKeys, KeysTypedAheadComeOneAtATimeWithoutWaiting) {
   EXPECT_TRUE(on_page.page.waits.empty());
 }
 
-TEST(WebKeys, WaitsForTheNextKeyWithoutADeadline) {
+TEST(WebKeyInput, WaitsForTheNextKeyWithoutADeadline) {
   KeysOnPage on_page({{milliseconds(700), "x"}});
   KeySource& source = on_page.source;
   EXPECT_EQ(source.poll(), std::nullopt);
@@ -35,7 +35,7 @@ TEST(WebKeys, WaitsForTheNextKeyWithoutADeadline) {
   EXPECT_EQ(on_page.page.waits, (std::vector<std::optional<milliseconds>>{std::nullopt}));
 }
 
-TEST(WebKeys, ALoneEscEndsWhenItsTimeoutRunsOut) {
+TEST(WebKeyInput, ALoneEscEndsWhenItsTimeoutRunsOut) {
   KeysOnPage on_page({{milliseconds(0), "\x1b"}, {milliseconds(500), "y"}});
   KeySource& source = on_page.source;
   EXPECT_EQ(source.wait(), ESC);
@@ -46,7 +46,7 @@ TEST(WebKeys, ALoneEscEndsWhenItsTimeoutRunsOut) {
 // A paste longer than one take, typed during a pause, ends in an Esc and a
 // letter past the first take: they still waited in the page, so they are
 // the Esc and the letter, not Alt with it.
-TEST(WebKeys, WhatAFullTakeLeftInThePageStillWaited) {
+TEST(WebKeyInput, WhatAFullTakeLeftInThePageStillWaited) {
   const std::string paste = std::string(PageInput::TAKE_AT_MOST, 'x') + "\x1b" "A";
   KeysOnPage on_page({{milliseconds(100), paste}});
   KeySource& source = on_page.source;
