@@ -229,10 +229,13 @@ class ShellOnTerminal {
 // Keys typed ahead of Ctrl+Z, at a shell as a person types it, then `fg`:
 // they are the program's after the resume, and the shell never saw them.
 TEST(ProgramOnTerminal, KeysTypedAheadOfCtrlZAreThereAfterFg) {
-  if (THROUGH_EMULATOR) GTEST_SKIP() << "the stop would be the emulator's, not the program's";
   ShellOnTerminal shell;
   ASSERT_TRUE(shell.show_until("$ ")) << shell.screen_text();
-  shell.type(std::string("'") + PROGRAM_COMMAND[0] + "'\r");
+  std::string command;
+  for (const char* part : PROGRAM_COMMAND) {
+    if (part != nullptr) command += std::string("'") + part + "' ";
+  }
+  shell.type(command + "\r");
   ASSERT_TRUE(shell.show_until("PRESS ANY KEY TO CONTINUE")) << shell.screen_text();
   // One write: the stop comes before the program can read a key of it.
   shell.type("x\rBELMONT\x1a");

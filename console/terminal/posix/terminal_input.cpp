@@ -29,7 +29,8 @@ InputFound TerminalInput::take() {
     found.read_at = look;
     return found;
   }
-  if (empty()) {
+  // A wait that has just found the input ready needs no second look.
+  if (!std::exchange(found_ready_, false) && empty()) {
     found.empty_before = look;
     return found;
   }
@@ -57,7 +58,8 @@ InputWoken TerminalInput::wait(std::optional<KeyTime> deadline) {
     return {.input = true};
   }
   // POLLHUP and POLLERR count too: the read then tells the end of the input.
-  return {.input = fds[0].revents != 0, .news = fds[1].revents != 0};
+  found_ready_ = ready > 0 && fds[0].revents != 0;
+  return {.input = found_ready_, .news = fds[1].revents != 0};
 }
 
 TerminalEvents TerminalInput::take_news() {

@@ -30,6 +30,7 @@ class TerminalInput : public KeyInput {
 
   TerminalSession& session_;
   bool unwaitable_ = false;
+  bool found_ready_ = false;  // the last wait found the input ready, and no take has read since
 };
 
 }  // namespace console::terminal
