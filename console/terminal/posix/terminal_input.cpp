@@ -10,9 +10,9 @@
 
 namespace console::terminal {
 
-bool TerminalInput::empty() const {
+short TerminalInput::look() const {
   pollfd input{session_.input_fd(), POLLIN, 0};
-  return ::poll(&input, 1, 0) == 0;
+  return ::poll(&input, 1, 0) > 0 ? input.revents : 0;
 }
 
 InputFound TerminalInput::take() {
@@ -22,16 +22,18 @@ InputFound TerminalInput::take() {
     return found;
   }
   // The time before the look: whatever came before it, the look sees.
-  const KeyTime look = KeyClock::now();
+  const KeyTime look_time = KeyClock::now();
   // What waited when the program stopped came first.
   if (std::string kept = session_.take_typed_ahead(); !kept.empty()) {
     found.bytes = std::move(kept);
-    found.read_at = look;
+    found.read_at = look_time;
     return found;
   }
   // A wait that has just found the input ready needs no second look.
-  if (!std::exchange(found_ready_, false) && empty()) {
-    found.empty_before = look;
+  short events = std::exchange(wait_found_, 0);
+  if (events == 0) events = look();
+  if (events == 0) {
+    found.empty_before = look_time;
     return found;
   }
   char bytes[4096];
@@ -39,9 +41,12 @@ InputFound TerminalInput::take() {
   found.read_at = KeyClock::now();
   if (n > 0) {
     found.bytes.assign(bytes, static_cast<std::size_t>(n));
-    if (empty()) found.empty_after = found.read_at;
+    if (look() == 0) found.empty_after = found.read_at;
   } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-    found.empty_before = look;
+    found.empty_before = look_time;
+  } else if (n == 0 && input_is_terminal_ && (events & (POLLHUP | POLLERR)) == 0) {
+    // Raw mode's read never waits: what the look saw, the stop's handler
+    // took meanwhile, and it comes first at the next take.
   } else if (n == 0 || errno != EINTR) {
     // End of file, or EIO from a terminal that hung up.
     found.ended = true;
@@ -58,8 +63,8 @@ InputWoken TerminalInput::wait(std::optional<KeyTime> deadline) {
     return {.input = true};
   }
   // POLLHUP and POLLERR count too: the read then tells the end of the input.
-  found_ready_ = ready > 0 && fds[0].revents != 0;
-  return {.input = found_ready_, .news = fds[1].revents != 0};
+  wait_found_ = ready > 0 ? fds[0].revents : 0;
+  return {.input = wait_found_ != 0, .news = ready > 0 && fds[1].revents != 0};
 }
 
 TerminalEvents TerminalInput::take_news() {

@@ -9,6 +9,8 @@
 // still work.
 #pragma once
 
+#include <unistd.h>
+
 #include <optional>
 
 #include "console/terminal/key_source.h"
@@ -18,19 +20,22 @@ namespace console::terminal {
 
 class TerminalInput : public KeyInput {
  public:
-  explicit TerminalInput(TerminalSession& session) : session_(session) {}
+  explicit TerminalInput(TerminalSession& session)
+      : session_(session), input_is_terminal_(isatty(session.input_fd()) == 1) {}
 
   InputFound take() override;
   InputWoken wait(std::optional<KeyTime> deadline) override;
   TerminalEvents take_news() override;
 
  private:
-  // Whether the input holds nothing, by a look that does not wait.
-  bool empty() const;
+  // What a look that does not wait finds: poll(2)'s events, none when the
+  // input holds nothing.
+  short look() const;
 
   TerminalSession& session_;
+  bool input_is_terminal_;
   bool unwaitable_ = false;
-  bool found_ready_ = false;  // the last wait found the input ready, and no take has read since
+  short wait_found_ = 0;  // what the last wait found of the input, until a take reads it
 };
 
 }  // namespace console::terminal
