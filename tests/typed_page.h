@@ -6,10 +6,15 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/terminal/framed_display.h"
+#include "console/terminal/key_source.h"
+#include "console/terminal/renderer.h"
 #include "console/terminal/web/web_keys.h"
+#include "console/text_screen.h"
 
 namespace console::terminal {
 
@@ -27,7 +32,8 @@ class TypedPage : public PageInput {
     return bytes;
   }
   void wait(std::optional<KeyTime> deadline) override {
-    waits.push_back(deadline ? std::optional<std::chrono::milliseconds>(std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - start_))
+    using std::chrono::milliseconds;
+    waits.push_back(deadline ? std::optional<milliseconds>(std::chrono::duration_cast<milliseconds>(*deadline - start_))
                              : std::nullopt);
     ASSERT_TRUE(next_ < typed_.size() || deadline) << "a wait that nothing can end";
     const KeyTime key = next_ < typed_.size() ? start_ + typed_[next_].first : KeyTime::max();

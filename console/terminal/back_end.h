@@ -1,4 +1,4 @@
-// Terminal::BackEnd, what each back end builds behind Terminal, and FramedBackEnd, the parts a session's back end wires.
+// Terminal::BackEnd, what each back end builds behind Terminal, and FramedBackEnd, which wires a session's parts.
 //
 // A back end writes its session (the output, and the terminal's settings for
 // the length of a run), its KeyInput and its start_back_end(); FramedBackEnd

@@ -109,7 +109,8 @@ InputFound ConsoleInput::take_bytes() {
   }
   found.read_at = KeyClock::now();
   found.bytes.assign(bytes, count);
-  if (session_.input_kind() == InputKind::pipe && look_into_pipe() == PipeLook::empty) found.empty_after = found.read_at;
+  const bool pipe = session_.input_kind() == InputKind::pipe;
+  if (pipe && look_into_pipe() == PipeLook::empty) found.empty_after = found.read_at;
   return found;
 }
 
