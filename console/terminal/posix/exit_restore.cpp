@@ -213,10 +213,10 @@ void wake(int signal_number) {
   }
 }
 
-// Async-signal-safe: tcgetpgrp(3), poll(2) and read(2) only. Takes what waits unread on the
-// terminal into the program's own keeping, so that neither the stop nor the
-// shell that runs meanwhile gets it (raw mode keeps NOFLSH on, so the driver
-// left it there). What does not fit stays for the shell.
+// Async-signal-safe: tcgetpgrp(3), poll(2), read(2) and tcflush(3) only.
+// Takes what waits unread on the terminal into the program's own keeping, so
+// that neither the stop nor the shell that runs meanwhile gets it (raw mode
+// keeps NOFLSH on, so the driver left it there).
 void keep_typed_ahead() {
   const int fd = handler_state.settings_fd;
   // A job in the background would be stopped again by its read (SIGTTIN).
@@ -228,6 +228,8 @@ void keep_typed_ahead() {
     if (n <= 0) break;
     kept += static_cast<std::size_t>(n);
   }
+  // Past what it can keep, the rest goes: the shell must never run it.
+  if (kept == sizeof handler_state.typed_ahead) tcflush(fd, TCIFLUSH);
   if (kept > 0) handler_state.typed_ahead_kept = 1;
 }
 
