@@ -42,8 +42,13 @@ class Terminal {
   // Gives the terminal back now, with the screen's content kept.
   void end();
 
+  // What each back end builds behind this interface (back_end.h).
+  struct BackEnd;
+
  private:
-  struct BackEnd;  // each back end's own parts
+  // The build's back end, made by its own code.
+  static std::unique_ptr<BackEnd> start_back_end();
+
   std::unique_ptr<BackEnd> back_end_;
 };
 

@@ -4,12 +4,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 
+#include "console/terminal/back_end.h"
 #include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
-#include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/windows/console_keys.h"
+#include "console/terminal/windows/console_input.h"
 #include "console/terminal/windows/console_session.h"
 
 namespace console::terminal {
@@ -51,21 +52,11 @@ void Terminal::keep_message_in_sight() {
   SetConsoleMode(input, mode);
 }
 
-struct Terminal::BackEnd {
+std::unique_ptr<Terminal::BackEnd> Terminal::start_back_end() {
   // The session sets the UTF-8 output code page, so U+2550 always reaches it.
-  Renderer renderer{LineDrawing::utf8};
-  ConsoleSession session{renderer.session_start(), renderer.session_end()};
-  FramedDisplay display{session, renderer};
-  ConsoleKeys keys{session, display};
-  SleepingPause pause;
-};
-
-Terminal::Terminal() : back_end_(std::make_unique<BackEnd>()) {}
-Terminal::~Terminal() = default;
-
-KeystrokeSource& Terminal::keys() { return back_end_->keys; }
-Display& Terminal::display() { return back_end_->display; }
-Pause& Terminal::pause() { return back_end_->pause; }
-void Terminal::end() { back_end_->session.end(); }
+  return std::make_unique<FramedBackEnd<ConsoleSession, ConsoleInput>>(
+      LineDrawing::utf8,
+      [](ConsoleSession& session, const FramedDisplay& display) { return ConsoleInput{session, display}; });
+}
 
 }  // namespace console::terminal
