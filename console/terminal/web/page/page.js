@@ -7,6 +7,7 @@ import { cursorView } from './cursor_view.js';
 import { fontFit } from './font_fit.js';
 import { phoneInput } from './phone_input.js';
 import { offline } from './offline.js';
+import { strayKeys } from './stray_keys.js';
 
 const view = document.getElementById('view');
 const screenBox = document.getElementById('screen');
@@ -19,6 +20,7 @@ const text = screenText(term, document.getElementById('screen-text'), document.g
 const following = cursorView(term, view, screenBox);
 const fitting = fontFit(term, { view, screenBox, wholeButton, cursorView: following });
 phoneInput(term, { screenBox, keysRow });
+strayKeys(term);
 const kept = offline({ written: () => bridge.written() });
 const bridge = programBridge(term, {
   drawn(settled) {
