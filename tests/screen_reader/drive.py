@@ -9,7 +9,8 @@ accessibility layer holds it) shows the steps' "ready" text, then types each
 step's keys into the focused window with xdotool and waits until Orca has
 sent to speech what the step must say ("hear": texts that must each come,
 first heard in this order) or, for "silent", until it has been quiet a
-while, saying nothing but the echo of the keys. What Orca sent is read from
+while, saying nothing but the echo of the keys ("echo": the keys it must
+echo). What Orca sent is read from
 its debug log's "SPEECH OUTPUT" lines. OUT/report.txt (also printed) gives,
 step by step, what was sent, the step's verdict, and the screen after it.
 Exit status 1 when any step was not heard as it must be."""
@@ -23,6 +24,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 mode, steps_file, out = sys.argv[1:4]
 orca_log = os.path.join(out, 'orca-debug.log')
+heard_log = os.path.join(out, 'heard.log')
 key_delay_ms = int(os.environ.get('TYPE_DELAY_MS', '150'))
 # How long Orca must have sent nothing before a step is over, and the most a
 # step may take to say what it must.
@@ -59,11 +61,23 @@ def screen():
 
 
 def press(key):
+    """A key name in <...>, or text typed a key at a time, each held down a
+    moment as a person holds it. In a terminal Orca echoes a key at its
+    release if the character before the cursor is then that key's: a key let
+    go before the program's echo is shown, or a capital whose Shift is let go
+    first (xdotool's own typing does that), so that the letter's release
+    comes as a small letter, is not echoed."""
     if key.startswith('<') and key.endswith('>') and len(key) > 2:
-        command = ['key', '--delay', str(key_delay_ms), key[1:-1]]
-    else:
-        command = ['type', '--delay', str(key_delay_ms), key]
-    subprocess.run(['xdotool', *command], check=True)
+        subprocess.run(['xdotool', 'key', '--delay', str(key_delay_ms), key[1:-1]], check=True)
+        return
+    for character in key:
+        if 'A' <= character <= 'Z':
+            command = ['keydown', 'Shift_L', 'keydown', character.lower(), 'sleep', '0.1', 'keyup', character.lower(),
+                       'keyup', 'Shift_L']
+        else:
+            command = ['type', '--delay', '200', character]
+        subprocess.run(['xdotool', *command], check=True)
+        time.sleep(key_delay_ms / 1000)
 
 
 def heard_in_order(said, expected):
@@ -82,9 +96,34 @@ def heard_in_order(said, expected):
     return None
 
 
+def echoed(said, typed):
+    """Whether Orca echoed each character of `typed`, in order, among what
+    else it said."""
+    echo = iter(' ' if s.lower() == 'space' else s for s in said if is_key_echo(s))
+    return all(any(heard == character for heard in echo) for character in typed)
+
+
+def speaking():
+    """Whether speech is still going: the last utterance speak.sh began has
+    no DONE yet and its process runs (one that was cut off is gone)."""
+    try:
+        with open(heard_log, 'rb') as f:
+            last = f.read().decode('utf-8', 'replace').strip().splitlines()[-1:]
+    except OSError:
+        return False
+    if not last or not last[0].startswith('START '):
+        return False
+    try:
+        os.kill(int(last[0].split()[2]), 0)
+    except (ProcessLookupError, ValueError, IndexError):
+        return False
+    return True
+
+
 def settle(offset, expected):
-    """Waits until Orca has said `expected` (or has given up on it) and has
-    then been quiet for still_seconds."""
+    """Waits until Orca has said `expected` (or has given up on it), has then
+    sent nothing for still_seconds, and speech has said it to the end, as a
+    person listens before the next key."""
     began = time.time()
     count, changed = -1, time.time()
     while time.time() - began < most_seconds:
@@ -92,7 +131,7 @@ def settle(offset, expected):
         if len(said) != count:
             count, changed = len(said), time.time()
         done = not expected or all(text in ' | '.join(said) for text in expected)
-        if done and time.time() - changed >= still_seconds:
+        if done and time.time() - changed >= still_seconds and not speaking():
             return said
         time.sleep(0.1)
     return said_since(offset)
@@ -115,6 +154,8 @@ for number, step in enumerate(data['steps'], 1):
     expected = step.get('hear', [])
     said = settle(offset, expected)
     fault = heard_in_order(said, expected)
+    if fault is None and 'echo' in step and not echoed(said, step['echo']):
+        fault = f'the keys typed were not echoed as "{step["echo"]}"'
     if fault is None and step.get('silent'):
         spoken = [s for s in said if not is_key_echo(s)]
         if spoken:
