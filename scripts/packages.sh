@@ -197,3 +197,31 @@ build_web() {
     cmake --build "$1"
   )
 }
+
+# The page in the other engines (scripts/check-engines): WebKitGTK's
+# WebDriver and MiniBrowser, and Firefox ESR, under Xvfb.
+engines_test_needs=(
+  "xvfb:command:xvfb-run"
+  "webkit2gtk-driver:command:WebKitWebDriver"
+  "firefox-esr:command:firefox-esr"
+)
+
+# The screen reader test (scripts/check-screen-reader): Orca in a desktop of
+# its own, speaking through speech-dispatcher and espeak-ng to files, the
+# keys typed with xdotool; the page in chromium, the program in
+# xfce4-terminal.
+screen_reader_needs=(
+  "xvfb:command:Xvfb"
+  "x11-utils:command:xdpyinfo"
+  "openbox:command:openbox"
+  "dbus-x11:command:dbus-launch"
+  "libglib2.0-bin:command:gsettings"
+  "at-spi2-core:file:/usr/libexec/at-spi-bus-launcher"
+  "orca:command:orca"
+  "python3-pyatspi:file:/usr/lib/python3/dist-packages/pyatspi/__init__.py"
+  "speech-dispatcher:command:speech-dispatcher"
+  "espeak-ng:command:espeak-ng"
+  "xdotool:command:xdotool"
+  "chromium:command:chromium"
+  "xfce4-terminal:command:xfce4-terminal"
+)
