@@ -45,6 +45,7 @@ int main() {
   if (const auto reason = console::terminal::Terminal::reason_not_to_start()) {
     // Nowhere to say it if standard error is the one closed; the status tells.
     std::fprintf(stderr, "handicap: %s\n", reason->c_str());
+    console::terminal::Terminal::keep_message_in_sight();
     return TERMINAL_FAILED;
   }
   try {
@@ -57,5 +58,6 @@ int main() {
   } catch (...) {
     std::fprintf(stderr, "handicap: unexpected failure\n");
   }
+  console::terminal::Terminal::keep_message_in_sight();
   return TERMINAL_FAILED;
 }

@@ -26,7 +26,7 @@
 #include "console/run_time_error.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
-#include "handicapper/program_flow.h"
+#include "handicapper/run_end.h"
 
 namespace {
 
@@ -80,18 +80,23 @@ struct SessionEnd {
   std::string reason;
 };
 
+// The session run to its last frame as the program runs, and told apart by
+// how it ended; a session script that loses its place in the program throws
+// std::logic_error, which no run of the program does.
 SessionEnd run_session(console::Console& console) {
   try {
-    handicapper::run_program(console);
-    return {true, {}};
-  } catch (const console::RunTimeError& error) {
-    return {false, "run-time error " + std::to_string(static_cast<int>(error.number())) + " at " +
-                       std::to_string(error.location())};
-  } catch (const console::InputEnded&) {
-    return {false, "the keystrokes ran out"};
+    const handicapper::RunEnd end = handicapper::run_to_end(console);
+    switch (end.way) {
+      case handicapper::RunEnd::Way::normal: return {true, {}};
+      case handicapper::RunEnd::Way::run_time_error:
+        return {false, "run-time error " + std::to_string(static_cast<int>(end.error->number())) + " at " +
+                           std::to_string(end.error->location())};
+      case handicapper::RunEnd::Way::input_ended: return {false, "the keystrokes ran out"};
+    }
   } catch (const std::logic_error& error) {
     return {false, error.what()};
   }
+  return {false, "an end the soak does not know"};
 }
 
 int soak_in_memory(long races) {
@@ -133,7 +138,6 @@ int soak_in_memory(long races) {
   const long resident_before = resident_kib();
   display.bytes += static_cast<long long>(renderer.session_start().size());
   const SessionEnd end = run_session(console);
-  display.present(console.screen);
   display.bytes += static_cast<long long>(renderer.session_end().size());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -15,6 +15,8 @@ set(HANDICAP_MANUAL_DATE "${manual_month_name} ${manual_day}, ${manual_year}")
 # lines both share and those marked as its own.
 function(manual_for platform output)
   file(READ ${PROJECT_SOURCE_DIR}/doc/handicap.6.in rest)
+  # The source's own opening comments speak of this build, not of the page.
+  string(REGEX REPLACE "^(\\.\\\\\"[^\n]*\n)+" "" rest "${rest}")
   set(page "")
   set(keep TRUE)
   while(TRUE)
@@ -77,8 +79,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # The package's architecture is that of the program inside it, as the
 # compiler names its target: a cross build is packaged for the machine it
-# was built for, never for the one that built it.
-if(NOT WIN32 AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+# was built for, never for the one that built it. The web build makes no
+# package, and is given none.
+if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
                   OUTPUT_VARIABLE compiler_target OUTPUT_STRIP_TRAILING_WHITESPACE)
   find_program(HANDICAP_DPKG_ARCHITECTURE dpkg-architecture)

@@ -23,13 +23,18 @@ LineEdit LineEditor::take(Keystroke key) {
       edit.typed = true;
     }
   } else if (key.is_left() || key.is_backspace()) {
-    edit.erased = line_.empty() ? 0 : 1;
+    // Shortened by pop_back and clear, never by a computed size, so that the
+    // compiler sees the line can only shrink.
+    if (!line_.empty()) {
+      line_.pop_back();
+      edit.erased = 1;
+    }
   } else if (key.is_esc()) {
     edit.erased = line_.size();
+    line_.clear();
   } else if (key.is_enter()) {
     edit.ended = true;
   }
-  line_.resize(line_.size() - edit.erased);
   return edit;
 }
 

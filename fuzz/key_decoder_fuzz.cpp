@@ -60,13 +60,13 @@ void take_all(KeyDecoder& decoder, std::vector<Keystroke>& keys) {
   if (decoder.take()) fail("no keystroke once has_key() is false");
 }
 
-// Lets the decoder's deadlines pass until nothing is pending: each expire()
+// Lets the decoder's deadlines pass until nothing is pending: each input_seen_empty()
 // must either end the wait or move the deadline on, so decoding never stalls.
 void drain_deadlines(KeyDecoder& decoder, std::vector<Keystroke>& keys) {
   for (int round = 0; const auto deadline = decoder.deadline(); ++round) {
     if (round > 64) fail("the decoder keeps asking for more time");
-    decoder.expire(*deadline);
-    if (const auto next = decoder.deadline(); next && *next <= *deadline) fail("expire() makes progress");
+    decoder.input_seen_empty(*deadline);
+    if (const auto next = decoder.deadline(); next && *next <= *deadline) fail("input_seen_empty() makes progress");
     take_all(decoder, keys);
   }
 }
@@ -79,7 +79,7 @@ std::vector<Keystroke> decode(const std::vector<Read>& reads) {
   KeyTime now{};
   for (const Read& read : reads) {
     now += read.gap;
-    decoder.expire(now);
+    decoder.input_seen_empty(now);
     take_all(decoder, keys);
     decoder.feed(read.bytes, now, read.arrival);
     // Taking keys mid-stream must not disturb the decoding of later bytes.

@@ -9,10 +9,22 @@ program_needs=(
   "ninja-build:command:ninja"
 )
 # What the tests need on top: pass "${test_needs[@]}" to ensure_packages.
+# Node.js runs the page's file server and its test (PageServer).
 test_needs=(
   "pkg-config:command:pkg-config"
   "libgtest-dev:file:/usr/include/gtest/gtest.h"
   "libvterm-dev:file:/usr/include/vterm.h"
+  "nodejs:command:node"
+)
+# What scripts/check-package needs on top of the tests' (the release too).
+package_check_needs=(
+  "mandoc:command:mandoc"
+  "groff-base:command:groff"
+  "lintian:command:lintian"
+  "dpkg-dev:command:dpkg-shlibdeps"
+  "file:command:file"
+  "man-db:command:man"
+  "git:command:git"
 )
 
 # ensure_packages [PACKAGE:command|file:PROBE ...]: checks program_needs and
@@ -29,6 +41,8 @@ ensure_packages() {
       command) command -v "$probe" >/dev/null 2>&1 && continue ;;
       file) [ -e "$probe" ] && continue ;;
     esac
+    # Two entries may name one package by different probes.
+    [[ " ${missing[*]} " == *" $package "* ]] && continue
     missing+=("$package")
     # Another architecture's packages need it added to dpkg's first.
     if [[ $package == *:* ]]; then
@@ -108,6 +122,14 @@ cross_architectures() {
   grep -l '^set(HANDICAP_TRIPLE ' cmake/toolchains/*.cmake | sed 's|.*/||; s|\.cmake$||'
 }
 
+# runs_on_target_root ARCH: whether the cross build for ARCH runs its tests
+# on a target root that scripts/cross makes (the cross compiler's C library
+# and the target's libvterm unpacked), its C library being no package that
+# can be installed here while its other packages are.
+runs_on_target_root() {
+  [ -n "$(toolchain_fact "$1" QEMU_ROOT)" ] && [ -z "$(toolchain_fact "$1" GTEST_FROM_SOURCE)" ]
+}
+
 # cross_needs ARCH: sets cross_needs to the entries of ensure_packages that
 # the cross build for ARCH needs, or stops for an unknown ARCH.
 cross_needs() {
@@ -127,7 +149,7 @@ cross_needs() {
   if [ -n "$(toolchain_fact "$1" GTEST_FROM_SOURCE)" ]; then
     # No Debian 12 packages at all: GoogleTest is built from its sources.
     cross_needs+=("libgtest-dev:file:/usr/src/googletest/CMakeLists.txt")
-  elif [ -n "$(toolchain_fact "$1" QEMU_ROOT)" ]; then
+  elif runs_on_target_root "$1"; then
     # The target's C library cannot stand beside the build machine's newer
     # one: the programs run on the cross compiler's, and libvterm comes
     # unpacked into the build tree (see scripts/cross).
@@ -152,11 +174,14 @@ web_test_needs=(
   "chromium:command:chromium"
 )
 
-# build_web DIR: the page, in DIR/page, with xterm.js and the test's tools
-# from npm exactly as the lock file has them.
+# build_web DIR [--with-test-tools]: the page, in DIR/page, with xterm.js
+# from npm exactly as the lock file has it; the browser test's tools
+# (playwright-core, the lock file's devDependencies) only when asked.
 build_web() {
   ensure_packages "${web_needs[@]}"
-  npm ci --no-audit --no-fund --loglevel=error
+  local omit=(--omit=dev)
+  [ "${2:-}" = --with-test-tools ] && omit=()
+  npm ci "${omit[@]}" --no-audit --no-fund --loglevel=error
   (
     # Debian's emscripten runs its JavaScript tools with this node, which may
     # not look in Debian's module folder for acorn.
@@ -172,3 +197,31 @@ build_web() {
     cmake --build "$1"
   )
 }
+
+# The page in the other engines (scripts/check-engines): WebKitGTK's
+# WebDriver and MiniBrowser, and Firefox ESR, under Xvfb.
+engines_test_needs=(
+  "xvfb:command:xvfb-run"
+  "webkit2gtk-driver:command:WebKitWebDriver"
+  "firefox-esr:command:firefox-esr"
+)
+
+# The screen reader test (scripts/check-screen-reader): Orca in a desktop of
+# its own, speaking through speech-dispatcher and espeak-ng to files, the
+# keys typed with xdotool; the page in chromium, the program in
+# xfce4-terminal.
+screen_reader_needs=(
+  "xvfb:command:Xvfb"
+  "x11-utils:command:xdpyinfo"
+  "openbox:command:openbox"
+  "dbus-x11:command:dbus-launch"
+  "libglib2.0-bin:command:gsettings"
+  "at-spi2-core:file:/usr/libexec/at-spi-bus-launcher"
+  "orca:command:orca"
+  "python3-pyatspi:file:/usr/lib/python3/dist-packages/pyatspi/__init__.py"
+  "speech-dispatcher:command:speech-dispatcher"
+  "espeak-ng:command:espeak-ng"
+  "xdotool:command:xdotool"
+  "chromium:command:chromium"
+  "xfce4-terminal:command:xfce4-terminal"
+)

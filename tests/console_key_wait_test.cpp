@@ -1,4 +1,4 @@
-// The Windows key source's decisions: how long it waits, how it waits on a pipe, and the keys it drops while the notice stands.
+// The Windows key source's decisions: how long it waits, how it waits on a pipe.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "console/terminal/windows/console_key_wait.h"
-#include "tests/support/keystrokes.h"
 
 namespace console::terminal {
 namespace {
 
 using std::chrono::milliseconds;
-using namespace testing::keys;
 
 constexpr KeyTime T0{};
 
@@ -113,22 +111,6 @@ TEST(SilenceSeenByRead, OnlyAReadThatWaitedThroughTheDeadlineSawSilence) {
         << c.start.count() << "-" << c.end.count();
   }
   EXPECT_EQ(silence_seen_by_read(T0, T0 + milliseconds(500), std::nullopt), std::nullopt);  // nothing pending
-}
-
-TEST(SightedKeys, KeysReadOrWaitingWhileTheNoticeStandsAreDropped) {
-  SightedKeys keys;
-  keys.add(ch('a'), false);
-  keys.add(ch('b'), false);
-  EXPECT_EQ(keys.take(false), ch('a'));
-  EXPECT_EQ(keys.take(true), std::nullopt) << "b waited through the notice";
-  EXPECT_EQ(keys.take(false), std::nullopt);
-  keys.add(ch('c'), true);
-  EXPECT_EQ(keys.take(false), std::nullopt) << "c came while the notice stood";
-  keys.add(ch('d'), false);
-  keys.add(ENTER, false);
-  EXPECT_EQ(keys.take(false), ch('d'));
-  EXPECT_EQ(keys.take(false), ENTER);
-  EXPECT_TRUE(keys.empty());
 }
 
 }  // namespace

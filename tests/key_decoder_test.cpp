@@ -35,7 +35,7 @@ std::vector<Keystroke> drain(KeyDecoder& decoder) {
 std::vector<Keystroke> decode(std::string_view bytes) {
   KeyDecoder decoder;
   decoder.feed(bytes, T0);
-  decoder.expire(T0 + ESC_TIMEOUT);
+  decoder.input_seen_empty(T0 + ESC_TIMEOUT);
   return drain(decoder);
 }
 
@@ -341,7 +341,7 @@ void check_every_split(const std::vector<Case>& cases, milliseconds gap, Arrival
       KeyDecoder decoder;
       decoder.feed(c.bytes.substr(0, split), T0);
       decoder.feed(c.bytes.substr(split), T0 + gap, second);
-      decoder.expire(T0 + gap + ESC_TIMEOUT);
+      decoder.input_seen_empty(T0 + gap + ESC_TIMEOUT);
       EXPECT_EQ(drain(decoder), c.keys) << printable(c.bytes) << " split at " << split;
     }
   }
@@ -368,9 +368,9 @@ TEST(KeyDecoder, LoneEscWaitsFiftyMillisecondsOfSilence) {
   KeyDecoder decoder;
   decoder.feed("\x1b", T0);
   EXPECT_EQ(decoder.deadline(), T0 + milliseconds(50));
-  decoder.expire(T0 + milliseconds(49));
+  decoder.input_seen_empty(T0 + milliseconds(49));
   EXPECT_FALSE(decoder.has_key());
-  decoder.expire(T0 + milliseconds(50));
+  decoder.input_seen_empty(T0 + milliseconds(50));
   EXPECT_EQ(drain(decoder), std::vector{ESC});
   EXPECT_EQ(decoder.deadline(), std::nullopt);
 }
@@ -379,7 +379,7 @@ TEST(KeyDecoder, EachByteRestartsTheSilence) {
   KeyDecoder decoder;
   decoder.feed("\x1b", T0);
   decoder.feed("[", T0 + milliseconds(40));
-  decoder.expire(T0 + milliseconds(80));
+  decoder.input_seen_empty(T0 + milliseconds(80));
   EXPECT_FALSE(decoder.has_key());
   decoder.feed("1;5", T0 + milliseconds(85));
   decoder.feed("D", T0 + milliseconds(120));
@@ -389,7 +389,7 @@ TEST(KeyDecoder, EachByteRestartsTheSilence) {
 TEST(KeyDecoder, ABytePastTheTimeoutStartsANewKey) {
   KeyDecoder decoder;
   decoder.feed("\x1b", T0);
-  decoder.expire(T0 + milliseconds(50));  // the input was looked at: nothing came
+  decoder.input_seen_empty(T0 + milliseconds(50));  // the input was looked at: nothing came
   decoder.feed("[D", T0 + milliseconds(51));
   EXPECT_EQ(drain(decoder), (std::vector{ESC, ch('['), ch('D')}));
 }
@@ -438,7 +438,7 @@ TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
   for (const Case& c : cases) {
     KeyDecoder at_once;
     at_once.feed(c.bytes, T0, Arrival::waited);
-    at_once.expire(T0 + ESC_TIMEOUT);
+    at_once.input_seen_empty(T0 + ESC_TIMEOUT);
     EXPECT_EQ(drain(at_once), c.keys) << "in one read: " << printable(c.bytes);
 
     KeyDecoder apart;
@@ -446,10 +446,10 @@ TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
     KeyTime now = T0;
     for (const char byte : c.bytes.substr(1)) {
       now += milliseconds(30);
-      apart.expire(now - milliseconds(1));
+      apart.input_seen_empty(now - milliseconds(1));
       apart.feed({&byte, 1}, now);
     }
-    apart.expire(now + ESC_TIMEOUT);
+    apart.input_seen_empty(now + ESC_TIMEOUT);
     EXPECT_EQ(drain(apart), c.keys) << "30 ms apart: " << printable(c.bytes);
   }
 }
@@ -460,9 +460,9 @@ TEST(KeyDecoder, AnEscAndAKeyReadAsTheyCameAreAltWithTheKey) {
   for (const Arrival first : {Arrival::watched, Arrival::waited}) {
     KeyDecoder decoder;
     decoder.feed("x\r", T0, first);
-    decoder.expire(T0 + milliseconds(10));
+    decoder.input_seen_empty(T0 + milliseconds(10));
     decoder.feed("\x1b" "A", T0 + milliseconds(40));
-    decoder.expire(T0 + milliseconds(40) + ESC_TIMEOUT);
+    decoder.input_seen_empty(T0 + milliseconds(40) + ESC_TIMEOUT);
     EXPECT_EQ(drain(decoder), (std::vector{ch('x'), ENTER, OTHER}));
   }
 }
@@ -470,9 +470,9 @@ TEST(KeyDecoder, AnEscAndAKeyReadAsTheyCameAreAltWithTheKey) {
 TEST(KeyDecoder, AnUnfinishedSequenceEndsAsOneKey) {
   KeyDecoder decoder;
   decoder.feed("\x1b[1;5", T0);
-  decoder.expire(T0 + milliseconds(49));
+  decoder.input_seen_empty(T0 + milliseconds(49));
   EXPECT_FALSE(decoder.has_key());
-  decoder.expire(T0 + milliseconds(50));
+  decoder.input_seen_empty(T0 + milliseconds(50));
   EXPECT_EQ(drain(decoder), std::vector{OTHER});
   decoder.feed("D", T0 + milliseconds(60));  // the late rest is typed text
   EXPECT_EQ(drain(decoder), std::vector{ch('D')});
@@ -492,7 +492,7 @@ TEST(KeyDecoder, AControlStringOfAnyLengthIsSkippedWhole) {
       now += milliseconds(2);
       EXPECT_FALSE(decoder.has_key());
     }
-    decoder.expire(now + ESC_TIMEOUT);
+    decoder.input_seen_empty(now + ESC_TIMEOUT);
     EXPECT_FALSE(decoder.has_key());
     decoder.feed("X\r", now + milliseconds(100));
     EXPECT_EQ(drain(decoder), (std::vector{ch('X'), ENTER}));
@@ -521,9 +521,9 @@ TEST(KeyDecoder, AStringLeftOpenWasTypedAfterAnEsc) {
     for (const char byte : c.bytes) {
       decoder.feed({&byte, 1}, now);
       now += milliseconds(30);
-      decoder.expire(now - milliseconds(1));
+      decoder.input_seen_empty(now - milliseconds(1));
     }
-    decoder.expire(now + ESC_TIMEOUT);
+    decoder.input_seen_empty(now + ESC_TIMEOUT);
     EXPECT_EQ(drain(decoder), c.keys) << "typed by hand: " << printable(c.bytes);
   }
 }

@@ -107,7 +107,7 @@ class SteppedKeys : public console::KeystrokeSource {
       // leaves unfinished (a lone Esc) times out before the next.
       now_ += std::chrono::seconds(1);
       decoder_.feed(steps_[next_++], now_);
-      decoder_.expire(now_ + std::chrono::seconds(1));
+      decoder_.input_seen_empty(now_ + std::chrono::seconds(1));
     }
   }
 

@@ -9,9 +9,9 @@
 // A back end gives it only what differs between terminals (TerminalOutput).
 // What the terminal may have done meanwhile (a resume after a stop, a resize)
 // reaches it as TerminalEvents: those its output collects (POSIX signals) are
-// taken before every frame, and every back end's key source, while it waits,
-// asks for the same catch-up with whatever events it learnt itself (the
-// Windows console's resize events).
+// taken before every frame, and the key source (KeySource), while it waits,
+// asks for the same catch-up with whatever events its input learnt itself
+// (the Windows console's resize events).
 #pragma once
 
 #include <optional>

@@ -117,7 +117,7 @@ constexpr int PASTE_END = 201;
 void KeyDecoder::feed(std::string_view bytes, KeyTime now, Arrival arrival) {
   // The gap since the last read is no silence of itself: the program may not
   // have been reading, and these bytes may have waited all through it. Only
-  // expire() says that the input was looked at and found empty.
+  // input_seen_empty() says that the input was looked at and found empty.
   byte_waited_ = arrival == Arrival::waited;
   for (const char c : bytes) {
     add(static_cast<std::uint8_t>(c));
@@ -125,7 +125,7 @@ void KeyDecoder::feed(std::string_view bytes, KeyTime now, Arrival arrival) {
   }
 }
 
-void KeyDecoder::expire(KeyTime now) {
+void KeyDecoder::input_seen_empty(KeyTime now) {
   if (state_ != State::ground && now - last_byte_ >= ESC_TIMEOUT) flush();
 }
 

@@ -100,10 +100,10 @@ class KeyDecoder {
   void feed(std::string_view bytes, KeyTime now, Arrival arrival = Arrival::watched);
   // The input was looked at, at `now` or later, and held nothing: a sequence
   // silent for ESC_TIMEOUT since its last byte ends as it stands.
-  void expire(KeyTime now);
+  void input_seen_empty(KeyTime now);
   // No byte will ever come again: whatever is pending ends as it stands.
   void finish();
-  // When expire() can next change something; none when nothing is pending.
+  // When input_seen_empty() can next change something; none when nothing is pending.
   std::optional<KeyTime> deadline() const;
 
   // The oldest decoded keystroke not yet taken.

@@ -20,6 +20,12 @@ class Terminal {
   // Asked first, before anything is opened.
   static std::optional<std::string> reason_not_to_start();
 
+  // Called once the reason the program cannot run is on standard error:
+  // where its window closes as the program ends (a Windows console the
+  // program has to itself, as when started by a double click), waits for a
+  // key, so that the reason can be read. Anywhere else it returns at once.
+  static void keep_message_in_sight();
+
   // Takes the terminal: keyboard without echo, the session's opening bytes,
   // every way out registered to give it back. Throws std::system_error when
   // the terminal cannot be had.
@@ -36,8 +42,13 @@ class Terminal {
   // Gives the terminal back now, with the screen's content kept.
   void end();
 
+  // What each back end builds behind this interface (back_end.h).
+  struct BackEnd;
+
  private:
-  struct BackEnd;  // each back end's own parts
+  // The build's back end, made by its own code.
+  static std::unique_ptr<BackEnd> start_back_end();
+
   std::unique_ptr<BackEnd> back_end_;
 };
 

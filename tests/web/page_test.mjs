@@ -645,16 +645,23 @@ async function accessibleLines(cdp, name) {
 // The lines of `after` that differ from those of `before` on the same row,
 // with the cursor's line (the question asked); and the lines from the first
 // that ends in `ending` to the last: what a person hears when nothing has
-// scrolled, and when lines came in below.
+// scrolled, and when lines came in below. Said as one text, blanks run
+// together.
 const lines = (screen) => text(screen).split('\n');
 const spoken = (all) => all.filter((line) => line.trim() !== '');
+const saying = (all) => spoken(all).map((line) => line.trim()).join(' ').replace(/\s+/g, ' ');
 const changedLines = (before, after) => spoken(lines(after).filter((line, row) => line !== lines(before)[row] ||
   row === after.cursor[0] - 1));
 const linesFrom = (screen, ending) => spoken(lines(screen).slice(lines(screen).findIndex((line) => line.endsWith(ending))));
 
-test('a screen reader reads the screen as text, and hears at each wait what changed there', async () => {
+test('a screen reader reads the screen as text, and hears at each wait what changed there, in one text', async () => {
   const page = await desktopAtTitle();
   const cdp = await page.context().newCDPSession(page);
+  // The title: its rules of ═ are drawn, not said.
+  const title = await accessibleLines(cdp, 'What changed');
+  assert.equal(title.length, 1, title.join('\n'));
+  assert.match(title[0], /^A HORSE RACING PROGRAM .*PRESS ANY KEY TO CONTINUE$/);
+  assert.doesNotMatch(title[0], /\u2550/);
   // Each step is one wait: whole answers pasted, or text typed that the
   // screen reader echoes itself (nothing said then).
   const steps = [
@@ -685,25 +692,56 @@ test('a screen reader reads the screen as text, and hears at each wait what chan
   const heard = [];
   await playAndCompare(page, steps, 'normal', async (index, screen) => {
     screens.push(screen);
+    const said = await accessibleLines(cdp, 'What changed');
+    assert.ok(said.length <= 1, `one text said after step ${index}: ${JSON.stringify(said)}`);
+    heard.push(said[0] ?? '');
     if (index === steps.length - 1) {
-      assert.equal((await accessibleLines(cdp, 'What changed')).at(-1), 'The program has ended.');
+      assert.match(heard.at(-1), /(^| )The program has ended\.$/);
       return;
     }
     const rows = await accessibleLines(cdp, 'The screen as text');
     assert.deepEqual(rows, spoken(lines(screen)), `the rows after step ${index}`);
-    const said = await accessibleLines(cdp, 'What changed');
-    heard.push(said);
     if (index === 0) return;
     let expected = changedLines(screens[index - 1], screen);
     if (silent.has(index)) expected = [];
     if (horses.has(index)) expected = linesFrom(screen, horses.get(index));
-    assert.deepEqual(said, expected, `what is said after step ${index}`);
+    assert.equal(heard.at(-1), saying(expected), `what is said after step ${index}`);
   });
-  // The question, the reason for a refusal, a whole ranking screen.
-  assert.ok(heard[3].some((line) => /DATE/.test(line)), heard[3].join('\n'));
-  assert.ok(heard[7].some((line) => /REJECT/.test(line)), heard[7].join('\n'));
-  assert.ok(heard[11].length >= 8 && heard[11].some((line) => /FOUR/.test(line)), heard[11].join('\n'));
-  assert.match(heard[12].at(-1), /HIT <ENTER>/);
+  // The introduction, its word cut by the row's end made whole; the
+  // question; the reason for a refusal before the question that follows it;
+  // a ranking screen from its heading through its rows to its last line.
+  assert.match(heard[0], /IF YOU'VE EVER MULLED OVER/);
+  assert.match(heard[3], /DATE/);
+  assert.match(heard[7], /REJECT\. NAME OF HORSE TO BE EVALUATED \?$/);
+  assert.match(heard[11], /^RACE # 3 AT AQUEDUCT ON 12\/06 RANKING BASED ON \$ 400 WINNINGS RANK NAME \$WIN\/RACE 1 FOUR .* 4 ONE \$ 100 HIT <ENTER> WHEN REVIEW COMPLETE \?$/);
+  assert.match(heard[12], /^RANKING BASED ON FINISH FACTOR RANK NAME FACTOR 1 .* 4 .* HIT <ENTER> WHEN REVIEW COMPLETE \?$/);
+  // What was said leaves the live region soon after, so that browse mode
+  // reads the screen once, in the copy.
+  await page.waitForFunction(() => document.getElementById('said').textContent === '', null, { timeout: 10000 });
+  assert.deepEqual(await accessibleLines(cdp, 'What changed'), []);
+  await page.close();
+});
+
+test('a key pressed on the page outside the terminal goes to the program, and the terminal takes the keyboard back', async () => {
+  const page = await desktopAtTitle();
+  const inTerminal = () => page.evaluate(() => document.activeElement === window.handicapPage.term.textarea);
+  // As a screen reader's browse mode leaves it: the keyboard on the page
+  // itself, before each step.
+  for (const keys of [['x'], ['\r'], ['AQUEDUCT', press('Backspace'), 'T\r']]) {
+    await page.evaluate(() => document.activeElement.blur());
+    assert.equal(await inTerminal(), false);
+    await type(page, keys);
+    await whenIdle(page);
+    assert.ok(await inTerminal());
+  }
+  assert.match(text(await readScreen(page)), /NAME OF TRACK +\? AQUEDUCT\n *DATE \(DD\/MM\) +\?$/m);
+  // A button keeps its own keys: Enter on "Start again" starts again.
+  await type(page, ['12/06\r', '1E39\r']);
+  await whenEnded(page);
+  await page.focus('#again');
+  await page.keyboard.press('Enter');
+  await whenIdle(page);
+  assert.match(text(await readScreen(page)), /PRESS ANY KEY/);
   await page.close();
 });
 

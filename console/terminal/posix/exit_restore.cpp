@@ -2,6 +2,7 @@
 #include "console/terminal/posix/exit_restore.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -53,6 +55,11 @@ struct HandlerState : HandlerTargets {
   SignalFlag resumed{0};  // set by the handlers, taken by the program
   SignalFlag resized{0};
   SignalFlag cursor_mid_line{0};  // set by the program after every frame
+  // Keys the terminal held when the program stopped, taken from it by the
+  // handler; the program takes them with the handled signals held off.
+  char typed_ahead[16384] = {};
+  std::size_t typed_ahead_size = 0;
+  SignalFlag typed_ahead_kept{0};
 
   // Back to how it starts (the atomics make the state uncopyable).
   void clear() {
@@ -62,6 +69,8 @@ struct HandlerState : HandlerTargets {
     resumed = 0;
     resized = 0;
     cursor_mid_line = 0;
+    typed_ahead_size = 0;
+    typed_ahead_kept = 0;
   }
 };
 HandlerState handler_state;
@@ -171,6 +180,12 @@ extern "C" void on_ending_signal(int signal_number) {
   // TCSANOW: a handler must never wait on output that may not drain.
   if (!handler_state.restored) {
     handler_state.restored = 1;
+    // Raw mode keeps NOFLSH on, for the stop: the keys typed ahead of Ctrl+C
+    // or Ctrl+\ are dropped here instead, as the driver drops them for the
+    // shell's programs, rather than left for the shell to run.
+    if ((signal_number == SIGINT || signal_number == SIGQUIT) && handler_state.settings_fd >= 0) {
+      tcflush(handler_state.settings_fd, TCIFLUSH);
+    }
     put_terminal_back(TCSANOW, Relay::uncertain);
   }
   take_default_action(signal_number);
@@ -198,9 +213,32 @@ void wake(int signal_number) {
   }
 }
 
+// Async-signal-safe: tcgetpgrp(3), poll(2), read(2) and tcflush(3) only.
+// Takes what waits unread on the terminal into the program's own keeping, so
+// that neither the stop nor the shell that runs meanwhile gets it (raw mode
+// keeps NOFLSH on, so the driver left it there).
+void keep_typed_ahead() {
+  const int fd = handler_state.settings_fd;
+  // A job in the background would be stopped again by its read (SIGTTIN).
+  if (fd < 0 || tcgetpgrp(fd) != getpgrp()) return;
+  pollfd input{fd, POLLIN, 0};
+  std::size_t& kept = handler_state.typed_ahead_size;
+  while (kept < sizeof handler_state.typed_ahead && ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
+    const ssize_t n = read(fd, handler_state.typed_ahead + kept, sizeof handler_state.typed_ahead - kept);
+    if (n <= 0) break;
+    kept += static_cast<std::size_t>(n);
+  }
+  // Past what it can keep, the rest goes: the shell must never run it.
+  if (kept == sizeof handler_state.typed_ahead) tcflush(fd, TCIFLUSH);
+  if (kept > 0) handler_state.typed_ahead_kept = 1;
+}
+
 extern "C" void on_stop_signal(int signal_number) {
   const int saved_errno = errno;
-  if (!handler_state.restored) put_terminal_back(TCSANOW, Relay::uncertain);
+  if (!handler_state.restored) {
+    keep_typed_ahead();
+    put_terminal_back(TCSANOW, Relay::uncertain);
+  }
   take_default_action(signal_number);  // the program stops here
   // Going on again. In an orphaned process group (the program started as a
   // session leader) the kernel drops the stop and we get here at once, with
@@ -340,6 +378,15 @@ ExitRestore::Events ExitRestore::take_events() {
   // Each flag is taken and cleared in one step: a signal in between is
   // never lost, only left for the next call.
   return Events{handler_state.resumed.exchange(0) != 0, handler_state.resized.exchange(0) != 0};
+}
+
+std::string ExitRestore::take_typed_ahead() {
+  if (handler_state.typed_ahead_kept == 0) return {};
+  const SignalsHeld held;
+  std::string keys(handler_state.typed_ahead, handler_state.typed_ahead_size);
+  handler_state.typed_ahead_size = 0;
+  handler_state.typed_ahead_kept = 0;
+  return keys;
 }
 
 void ExitRestore::drain_wake() {

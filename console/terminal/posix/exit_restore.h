@@ -18,8 +18,9 @@
 //   SIGXFSZ           restore, then the default action (the program ends)
 //   SIGSEGV (on its own stack) SIGBUS SIGFPE SIGILL SIGABRT SIGSYS
 //                     the same
-//   SIGTSTP           restore, stop; on waking the handler is put back and
-//                     the program told to take the terminal back
+//   SIGTSTP           keep the keys typed ahead, restore, stop; on waking the
+//                     handler is put back and the program told to take the
+//                     terminal back
 //   SIGCONT, SIGWINCH a flag and a byte down the wake pipe, nothing more
 //
 // The wake pipe is this object's own: a poll(2) on wake_fd() ends when one of
@@ -36,6 +37,7 @@
 #include <termios.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +83,11 @@ class ExitRestore {
     bool resized = false;  // SIGWINCH
   };
   Events take_events();
+
+  // The keys that waited unread on the terminal when the program stopped,
+  // taken from it before the stop gave it back; empty when there were none.
+  // Takes no system call when there were none.
+  std::string take_typed_ahead();
 
   // Readable whenever a signal has brought something for take_events().
   int wake_fd() const { return wake_.read_fd; }

@@ -5,13 +5,14 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
+#include "console/terminal/back_end.h"
 #include "console/terminal/framed_display.h"
 #include "console/terminal/renderer.h"
-#include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
-#include "console/terminal/posix/terminal_keys.h"
+#include "console/terminal/posix/terminal_input.h"
 #include "console/terminal/posix/terminal_requirements.h"
 #include "console/terminal/posix/terminal_session.h"
 
@@ -40,20 +41,12 @@ std::optional<std::string> Terminal::reason_not_to_start() {
   return unfit_terminal(term != nullptr ? std::optional<std::string_view>(term) : std::nullopt);
 }
 
-struct Terminal::BackEnd {
-  Renderer renderer{line_drawing_for_locale()};
-  TerminalSession session{renderer.session_start(), renderer.session_end()};
-  FramedDisplay display{session, renderer};
-  TerminalKeys keys{session, display};
-  SleepingPause pause;
-};
+std::unique_ptr<Terminal::BackEnd> Terminal::start_back_end() {
+  return std::make_unique<FramedBackEnd<TerminalSession, TerminalInput>>(
+      line_drawing_for_locale(), [](TerminalSession& session, const FramedDisplay&) { return TerminalInput{session}; });
+}
 
-Terminal::Terminal() : back_end_(std::make_unique<BackEnd>()) {}
-Terminal::~Terminal() = default;
-
-KeystrokeSource& Terminal::keys() { return back_end_->keys; }
-Display& Terminal::display() { return back_end_->display; }
-Pause& Terminal::pause() { return back_end_->pause; }
-void Terminal::end() { back_end_->session.end(); }
+// A terminal outlives the program, and keeps what it was told.
+void Terminal::keep_message_in_sight() {}
 
 }  // namespace console::terminal

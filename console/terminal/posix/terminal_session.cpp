@@ -79,6 +79,9 @@ void TerminalSession::enter_raw_mode() {
   raw.c_lflag &= ~IEXTEN;  // no Ctrl+V (literal next) or Ctrl+O (discard output)
   // ISIG stays on: Ctrl+C, Ctrl+\ and Ctrl+Z still send their signals, whose
   // handlers give the terminal back before the program ends or stops.
+  // NOFLSH: the keys typed ahead of Ctrl+Z stay where the stop's handler
+  // takes them for after the resume; the ending signals' drop them.
+  raw.c_lflag |= NOFLSH;
   raw.c_iflag &= ~ICRNL;   // Enter arrives as the CR it sends, not turned into LF
   raw.c_iflag &= ~INLCR;   // no LF turned into CR
   raw.c_iflag &= ~IGNCR;   // no CR dropped
@@ -86,8 +89,11 @@ void TerminalSession::enter_raw_mode() {
   raw.c_iflag &= ~IXON;    // Ctrl+S and Ctrl+Q no longer freeze and thaw the output
   raw.c_iflag &= ~PARMRK;  // no parity-error marks inserted into the input
   raw.c_oflag &= ~OPOST;   // frames reach the terminal byte for byte (no LF to CR LF)
-  raw.c_cc[VMIN] = 1;      // a read returns as soon as one byte is there,
-  raw.c_cc[VTIME] = 0;     // with no timer: waiting is done in poll(2)
+  // A read returns at once with what is there, never waiting: waiting is done
+  // in poll(2), and a read after a look that found keys cannot hang when the
+  // stop's handler took them in between.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
   // The line's speed, character size and parity are the connection's business.
   // TCSADRAIN waits for output to drain, and a signal may cut the wait short.
   while (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) {

@@ -57,6 +57,8 @@ class TerminalSession : public TerminalOutput {
   // signal has brought something for take_events().
   int wake_fd() const { return exit_->wake_fd(); }
   void drain_wake_fd() { exit_->drain_wake(); }
+  // The keys typed ahead of a stop, kept for the program (ExitRestore's).
+  std::string take_typed_ahead() { return exit_->take_typed_ahead(); }
 
   // What the signals brought since the last call, without a system call when
   // they brought nothing. After a resume the terminal is taken back here: its

@@ -1,22 +1,18 @@
-// WebKeys: keystrokes from the bytes the page's terminal delivers, decoded by the same KeyDecoder as on POSIX.
+// WebKeyInput: the bytes the page's terminal delivers, as the key source's input.
 //
 // The page queues what its terminal sends for each key or paste; the program
-// takes that queue a bounded piece at a time, as the POSIX back end reads, and
-// decodes it here. Waiting yields to the browser (PageInput::wait), so the
-// page stays alive while the program waits for a key, and a lone Esc ends
-// when the decoder's timeout has run out. What the
-// page held when the program had not looked for a while (after a pause)
-// waited unread, and the decoder is told so. The page never closes its
-// keyboard: no InputEnded comes from here.
+// takes that queue a bounded piece at a time, as the POSIX back end reads.
+// Waiting yields to the browser (PageInput::wait), so the page stays alive
+// while the program waits for a key, and a lone Esc ends when the decoder's
+// timeout has run out. The page never closes its keyboard: the input never
+// ends.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
-#include "console/keyboard.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/key_wait.h"
+#include "console/terminal/key_source.h"
 
 namespace console::terminal {
 
@@ -38,21 +34,16 @@ class PageInput {
   virtual KeyTime now() = 0;
 };
 
-class WebKeys : public KeystrokeSource {
+class WebKeyInput : public KeyInput {
  public:
-  explicit WebKeys(PageInput& input) : input_(input) {}
+  explicit WebKeyInput(PageInput& page) : page_(page) {}
 
-  std::optional<Keystroke> poll() override;
-  Keystroke wait() override;
+  InputFound take() override;
+  InputWoken wait(std::optional<KeyTime> deadline) override;
+  KeyTime now() override { return page_.now(); }
 
  private:
-  // Decodes what has arrived, for a look that began at `look`, and lets the
-  // Esc timeout run out by the clock.
-  void catch_up(KeyTime look);
-
-  PageInput& input_;
-  KeyDecoder decoder_;
-  InputWatch watch_;
+  PageInput& page_;
 };
 
 }  // namespace console::terminal

@@ -6,11 +6,13 @@
 #include <emscripten.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/terminal/back_end.h"
 #include "console/terminal/framed_display.h"
-#include "console/terminal/key_wait.h"
+#include "console/terminal/key_source.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/sleeping_pause.h"
 #include "console/terminal/terminal.h"
@@ -44,7 +46,7 @@ class PageKeys : public PageInput {
   }
   void wait(std::optional<KeyTime> deadline) override {
     // A negative timeout is none: the page wakes the program on the next key.
-    const auto wait = wait_until(deadline, now());
+    const auto wait = time_until(deadline, now());
     page_wait(wait ? static_cast<double>(wait->count()) : -1);
   }
   KeyTime now() override { return KeyClock::now(); }
@@ -73,36 +75,45 @@ class TimerPause : public Pause {
   }
 };
 
+// The page's own wiring: its output is no session, and it has nothing to give
+// back at the end but the word that the run is over.
+class PageBackEnd final : public Terminal::BackEnd {
+ public:
+  PageBackEnd() { output_.write(renderer_.session_start()); }
+  ~PageBackEnd() override { end(); }
+  PageBackEnd(const PageBackEnd&) = delete;
+  PageBackEnd& operator=(const PageBackEnd&) = delete;
+
+  KeystrokeSource& keys() override { return keys_; }
+  Display& display() override { return display_; }
+  Pause& pause() override { return pause_; }
+  void end() override {
+    // The last screen stays as the program left it: nothing else will use
+    // this terminal, so there is nothing to give back.
+    if (ended_) return;
+    ended_ = true;
+    page_ended();
+  }
+
+ private:
+  // xterm.js takes UTF-8, so the double line is U+2550.
+  Renderer renderer_{LineDrawing::utf8};
+  PageKeys page_;
+  WebKeyInput input_{page_};
+  PageOutput output_;
+  FramedDisplay display_{output_, renderer_};
+  KeySource keys_{input_, display_};
+  TimerPause pause_;
+  bool ended_ = false;
+};
+
 }  // namespace
 
 std::optional<std::string> Terminal::reason_not_to_start() { return std::nullopt; }
 
-struct Terminal::BackEnd {
-  // xterm.js takes UTF-8, so the double line is U+2550.
-  Renderer renderer{LineDrawing::utf8};
-  PageKeys input;
-  WebKeys keys{input};
-  PageOutput output;
-  FramedDisplay display{output, renderer};
-  TimerPause pause;
-  bool ended = false;
-};
+// The page shows what the program wrote until it starts the program again.
+void Terminal::keep_message_in_sight() {}
 
-Terminal::Terminal() : back_end_(std::make_unique<BackEnd>()) {
-  back_end_->output.write(back_end_->renderer.session_start());
-}
-Terminal::~Terminal() { end(); }
-
-KeystrokeSource& Terminal::keys() { return back_end_->keys; }
-Display& Terminal::display() { return back_end_->display; }
-Pause& Terminal::pause() { return back_end_->pause; }
-
-void Terminal::end() {
-  // The last screen stays as the program left it: nothing else will use this
-  // terminal, so there is nothing to give back. The page says the run is over.
-  if (back_end_->ended) return;
-  back_end_->ended = true;
-  page_ended();
-}
+std::unique_ptr<Terminal::BackEnd> Terminal::start_back_end() { return std::make_unique<PageBackEnd>(); }
 
 }  // namespace console::terminal

@@ -1,9 +1,9 @@
-// How the Windows key source waits, and which keys it keeps.
+// How the Windows console input waits.
 #include "console/terminal/windows/console_key_wait.h"
 
 #include <algorithm>
 
-#include "console/terminal/key_wait.h"
+#include "console/terminal/key_source.h"
 
 namespace console::terminal {
 
@@ -12,7 +12,7 @@ using std::chrono::milliseconds;
 std::optional<milliseconds> input_wait(bool notice_shown, std::optional<KeyTime> deadline, KeyTime now) {
   std::optional<milliseconds> wait;
   if (notice_shown) wait = NOTICE_SIZE_CHECK;
-  if (const auto left = wait_until(deadline, now)) wait = wait ? std::min(*wait, *left) : *left;
+  if (const auto left = time_until(deadline, now)) wait = wait ? std::min(*wait, *left) : *left;
   return wait;
 }
 
@@ -32,7 +32,7 @@ PipeWait::Step PipeWait::after(PipeLook look, KeyTime now) {
   }
   if (!may_wait_) return Step::give_up;
   if (!timeout_) return Step::read;  // nothing there: the read waits for it
-  const milliseconds left = *wait_until(until_, now);
+  const milliseconds left = *time_until(until_, now);
   if (left.count() == 0) return Step::give_up;
   sleep_ = std::min(left, PIPE_LOOK);
   return Step::sleep;
@@ -45,22 +45,6 @@ std::optional<KeyTime> silence_seen_by_read(KeyTime start, KeyTime end, std::opt
   const KeyTime seen = end - PIPE_LOOK;
   if (seen < *deadline) return std::nullopt;
   return seen;
-}
-
-void SightedKeys::add(const Keystroke& key, bool notice_shown) {
-  if (notice_shown) {
-    keys_.clear();
-  } else {
-    keys_.push_back(key);
-  }
-}
-
-std::optional<Keystroke> SightedKeys::take(bool notice_shown) {
-  if (notice_shown) keys_.clear();
-  if (keys_.empty()) return std::nullopt;
-  const Keystroke key = keys_.front();
-  keys_.pop_front();
-  return key;
 }
 
 }  // namespace console::terminal

@@ -1,14 +1,11 @@
-// The Windows key source's decisions (how long to wait, how to wait on a
-// pipe, which keys were typed blind), apart from the calls that carry them
-// out: no Windows header, so that every build tests them.
+// The Windows console input's decisions (how long to wait, how to wait on a
+// pipe), apart from the calls that carry them out: no Windows header, so that
+// every build tests them.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <deque>
 #include <optional>
 
-#include "console/keyboard.h"
 #include "console/terminal/key_decoder.h"
 
 namespace console::terminal {
@@ -22,7 +19,7 @@ inline constexpr std::chrono::milliseconds NOTICE_SIZE_CHECK{250};
 inline constexpr std::chrono::milliseconds PIPE_LOOK{10};
 
 // How long one wait for input may last at `now`: up to the decoder's
-// deadline (wait_until), and no longer than NOTICE_SIZE_CHECK while the
+// deadline (time_until), and no longer than NOTICE_SIZE_CHECK while the
 // notice stands. None: as long as it takes.
 std::optional<std::chrono::milliseconds> input_wait(bool notice_shown, std::optional<KeyTime> deadline, KeyTime now);
 
@@ -67,17 +64,5 @@ class PipeWait {
 // bytes waiting returns at once, so only one that lasted PIPE_LOOK or more
 // waited, and only up to PIPE_LOOK before its end is surely seen empty.
 std::optional<KeyTime> silence_seen_by_read(KeyTime start, KeyTime end, std::optional<KeyTime> deadline);
-
-// The keys read and not yet taken. Whatever is read, or still waiting, while
-// the size notice stands in place of the grid was typed blind: it is dropped.
-class SightedKeys {
- public:
-  void add(const Keystroke& key, bool notice_shown);
-  std::optional<Keystroke> take(bool notice_shown);
-  bool empty() const { return keys_.empty(); }
-
- private:
-  std::deque<Keystroke> keys_;
-};
 
 }  // namespace console::terminal

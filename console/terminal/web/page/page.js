@@ -8,6 +8,7 @@ import { fontFit } from './font_fit.js';
 import { phoneInput } from './phone_input.js';
 import { offline } from './offline.js';
 import { programOfThisBuild, reloadFromTheNetwork } from './same_build.js';
+import { strayKeys } from './stray_keys.js';
 
 const view = document.getElementById('view');
 const screenBox = document.getElementById('screen');
@@ -20,6 +21,7 @@ const text = screenText(term, document.getElementById('screen-text'), document.g
 const following = cursorView(term, view, screenBox);
 const fitting = fontFit(term, { view, screenBox, wholeButton, cursorView: following });
 phoneInput(term, { screenBox, keysRow });
+strayKeys(term);
 const kept = offline({ written: () => bridge.written() });
 const bridge = programBridge(term, {
   drawn(settled) {

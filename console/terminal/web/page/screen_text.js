@@ -1,7 +1,34 @@
 // The screen as text for a screen reader: a copy of the grid's rows, kept
 // current with every frame, and the live region that says at each wait for a
 // key what is new on the screen.
-import { ROWS } from './terminal_grid.js';
+import { COLUMNS, ROWS } from './terminal_grid.js';
+
+// A row of these alone is a rule, drawn, not read: a screen reader would
+// spell it out symbol by symbol.
+const RULE = /^[\s\u2500-\u257f=\-_*]*$/;
+// What was said stays in the live region only as long as a screen reader
+// takes to pick it up: left there, browse mode would read the screen twice,
+// once in the copy and once here.
+const SAID_FOR_MS = 5000;
+
+// What is said of `rows` (the changed rows, top to bottom, each {y, line}):
+// one text, the rows joined as the screen reads, rules left out, and a word
+// that a full row's end cut in two made whole again.
+export function spokenText(rows) {
+  let said = '';
+  let previous = null;
+  for (const row of rows) {
+    if (RULE.test(row.line)) {
+      previous = null;
+      continue;
+    }
+    const cutWord = previous !== null && previous.y === row.y - 1 && previous.line.length === COLUMNS &&
+      /\S$/.test(previous.line) && /^\S/.test(row.line);
+    said += (said === '' || cutWord ? '' : ' ') + row.line.trim();
+    previous = row;
+  }
+  return said.replace(/\s+/g, ' ');
+}
 
 export function screenText(term, textCopy, liveRegion) {
   // The screen as text, row by row with trailing blanks left out.
@@ -44,6 +71,11 @@ export function screenText(term, textCopy, liveRegion) {
     return best;
   }
   let closing = null;  // the page's note that the run is over, to be said last
+  let clearing;  // the timer that empties the live region
+  let answered = false;  // a line end typed since the last wait
+  term.onData((data) => {
+    if (/[\r\n]/.test(data)) answered = true;
+  });
   function announce(lines) {
     const cursorRow = term.buffer.active.cursorY;
     const shift = scrolledBy(lastWait.lines, lines);
@@ -52,22 +84,32 @@ export function screenText(term, textCopy, liveRegion) {
       const before = y === ROWS - 1 ? lastWait.lines[y] : lastWait.lines[y + shift];
       if (line !== before) changed.push(y);
     });
-    const ownTyping = changed.length === 1 && changed[0] === cursorRow && cursorRow === lastWait.cursorRow - shift;
+    // After an answer (a line end typed) the question asked is said again,
+    // even where the program only erased the answer to ask once more.
+    const ownTyping = changed.length === 1 && changed[0] === cursorRow && cursorRow === lastWait.cursorRow - shift &&
+      !answered;
+    answered = false;
     // With anything new, the question asked goes too, changed or not.
     if (!ownTyping && changed.length > 0 && !changed.includes(cursorRow)) {
       changed.push(cursorRow);
       changed.sort((a, b) => a - b);
     }
-    const news = ownTyping ? [] : changed.map((y) => lines[y]).filter((line) => line.trim() !== '');
-    if (closing !== null) news.push(closing);
+    const news = ownTyping ? [] : changed.map((y) => ({ y, line: lines[y] }));
+    // One element for all of it: a screen reader takes the additions of
+    // several elements in whatever order they reach it.
+    const said = [spokenText(news), closing ?? ''].filter((part) => part !== '').join(' ');
     closing = null;
-    // New nodes each time, so that the same words said twice are said again.
-    liveRegion.replaceChildren(...news.map((line) => {
-      const said = document.createElement('div');
-      said.textContent = line;
-      return said;
-    }));
     lastWait = { lines, cursorRow };
+    clearTimeout(clearing);
+    if (said === '') {
+      liveRegion.replaceChildren();
+      return;
+    }
+    // A new node each time, so that the same words said twice are said again.
+    const saying = document.createElement('div');
+    saying.textContent = said;
+    liveRegion.replaceChildren(saying);
+    clearing = setTimeout(() => liveRegion.replaceChildren(), SAID_FOR_MS);
   }
 
   return {
@@ -85,6 +127,9 @@ export function screenText(term, textCopy, liveRegion) {
     begin() {
       lastWait = { lines: Array(ROWS).fill(''), cursorRow: -1 };
       closing = null;
+      answered = false;
+      clearTimeout(clearing);
+      liveRegion.replaceChildren();
     },
   };
 }
