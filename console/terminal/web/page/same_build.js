@@ -21,7 +21,9 @@ export async function programOfThisBuild() {
   const response = await fetch('handicap.wasm').catch(() => null);
   if (!response?.ok) return { missing: `handicap.wasm${response ? ` (HTTP ${response.status})` : ''}` };
   const bytes = await response.arrayBuffer();
-  if (await sha256(bytes) !== PROGRAM_SHA256) return { mixed: 'handicap.wasm' };
+  // A page over plain HTTP from another machine has no crypto.subtle: its
+  // loader's stamp is then the only check.
+  if (window.crypto?.subtle && await sha256(bytes) !== PROGRAM_SHA256) return { mixed: 'handicap.wasm' };
   sessionStorage.removeItem(RELOADED);
   return { bytes };
 }
