@@ -15,7 +15,7 @@ export function phoneInput(term, { screenBox, keysRow }) {
   // press keeps the focus (and the on-screen keyboard) where it was.
   keysRow.addEventListener('pointerdown', (event) => event.preventDefault());
   const input = term.textarea;
-  const composing = composingWord(term, input, screenBox);
+  const composing = composingWord(input, screenBox);
   for (const button of keysRow.querySelectorAll('button[data-key]')) {
     button.addEventListener('click', () => {
       // The word the keyboard still composes was typed before the key.
@@ -26,16 +26,17 @@ export function phoneInput(term, { screenBox, keysRow }) {
     });
   }
 
-  // An on-screen keyboard types through input events, not keys. xterm.js
-  // takes inserted text and compositions itself, but drops a line break, and
-  // a deletion when its text area holds nothing to delete: these are taken
-  // here before they reach the text area, which leaves xterm.js nothing to
-  // find there and send again.
   // The program's answers are capitals; horse names must arrive as typed.
   input.setAttribute('autocapitalize', 'characters');
   input.setAttribute('autocorrect', 'off');
   input.setAttribute('autocomplete', 'off');
   input.spellcheck = false;
+
+  // An on-screen keyboard types through input events, not keys. xterm.js
+  // takes inserted text and compositions itself, but drops a line break, and
+  // a deletion when its text area holds nothing to delete: these are taken
+  // here before they reach the text area, which leaves xterm.js nothing to
+  // find there and send again.
   input.addEventListener('beforeinput', (event) => {
     if (event.inputType === 'insertText' && !event.isComposing && event.cancelable && event.data?.length > 2) {
       // Text committed in one piece (a keyboard's clipboard strip, say) goes
@@ -75,7 +76,7 @@ function* pieces(text) {
 // one of its own keys). A key of the keys row tapped meanwhile takes it
 // first; what the keyboard commits later then brings only what was composed
 // after that, or nothing once the answer was erased.
-function composingWord(term, input, screenBox) {
+function composingWord(input, screenBox) {
   let word = null;  // {start, text, sent, dropped} while the keyboard composes
   input.addEventListener('compositionstart', () => {
     word = { start: input.value.length, text: '', sent: '', dropped: false };
