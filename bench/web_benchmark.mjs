@@ -1,6 +1,6 @@
-// The page's figures: its bytes, the time from loading it to the title (on a first visit, and started offline from
+// The page's figures: its bytes, and those a first visit sends, the time from loading it to the title (on a first visit, and started offline from
 // what its service worker kept), and the time from a key to its echo, against xterm.js echoing the key itself with
-// no program behind it (the floor), in the same page.
+// no program behind it (the floor), in the same page; and how long a megabyte committed at once holds up the page.
 //
 //   node bench/web_benchmark.mjs [PAGE_FOLDER]     (default build-web/page)
 //
@@ -80,8 +80,29 @@ async function loadToTitle(page, load) {
 
 const server = await serve(folder);
 const address = `http://127.0.0.1:${server.address().port}/`;
+// The bytes of every body the server sends, headers left out.
+let bytesSent = 0;
+server.prependListener('request', (request, response) => {
+  const end = response.end;
+  response.end = function (body, ...rest) {
+    bytesSent += body?.length ?? 0;
+    return end.call(this, body, ...rest);
+  };
+});
 const browser = await launch();
 try {
+  // A first visit until the service worker keeps the page: what it costs the
+  // network beside the page's own size.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    bytesSent = 0;
+    await page.goto(address);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    console.log(`Sent on a first visit, until the page is kept: ${kib(bytesSent)} for a page of ${kib(total.raw)}`);
+    await context.close();
+  }
+
   // A first visit each time, in a fresh context: nothing comes from a cache.
   const firstVisits = [];
   for (let i = 0; i < LOADS; ++i) {
@@ -154,6 +175,22 @@ try {
   console.log('Key to echo drawn (the next animation frame):');
   console.log(`  the program in the page:       ${summary(drawn.program)}`);
   console.log(`  xterm.js echoing by itself:    ${summary(drawn.floor)}`);
+
+  // A megabyte of mixed text committed at once, as a keyboard's clipboard
+  // strip sends it, at the track's question: how long until the page draws
+  // its next frame, and until the program has taken it all.
+  await page.evaluate(() => window.handicapPage.term.focus());
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.handicapPage.idle());
+  const line = 'SEA BISCUIT 12/06 3,2,1 \u00c6r\u00f8 \u00fc \u{1f40e} ';
+  const megabyte = line.repeat(Math.ceil(1e6 / line.length));
+  const cdp = await context.newCDPSession(page);
+  const before = Date.now();
+  await cdp.send('Input.insertText', { text: megabyte });
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(drawn)));
+  const frame = Date.now() - before;
+  await page.waitForFunction(() => window.handicapPage.idle() || window.handicapPage.ended(), null, { timeout: 120000 });
+  console.log(`A megabyte committed at once: the next frame after ${frame} ms, all taken after ${Date.now() - before} ms`);
 } finally {
   await browser.close();
   server.close();

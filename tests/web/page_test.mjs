@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
@@ -113,6 +113,10 @@ const tapKey = (name) => ({ tapKey: name });
 const atOnce = (bytes) => ({ atOnce: bytes });
 const inserted = (text) => ({ inserted: text });
 const composed = (text) => ({ composed: text });
+// A word the keyboard holds under composition, not yet committed, and its
+// commit as Android sends it after a key of the keys row was tapped.
+const composing = (text) => ({ composing: text });
+const committed = (text) => ({ committed: text });
 const DELETE_BACKWARD = { inputEvent: 'deleteContentBackward' };
 const LINE_BREAK = { inputEvent: 'insertLineBreak' };
 // A line break that comes as an input event alone, with no beforeinput.
@@ -140,6 +144,16 @@ async function type(page, actions) {
       }
       await cdp.send('Input.insertText', { text: action.composed });
       await cdp.detach();
+    } else if (action.composing || action.committed) {
+      const cdp = await page.context().newCDPSession(page);
+      const word = action.composing ?? '';
+      for (let end = 1; end <= word.length; ++end) {
+        await cdp.send('Input.imeSetComposition', { text: word.slice(0, end), selectionStart: end, selectionEnd: end });
+      }
+      if (action.committed) await cdp.send('Input.insertText', { text: action.committed });
+      await cdp.detach();
+      // xterm.js reads a commit from its text area a moment later.
+      if (action.committed) await page.waitForTimeout(50);
     } else if (action.inputEvent) {
       // Sent bare, with xterm.js's text area empty, as the phone leaves it.
       await page.evaluate(([inputType, type]) => {
@@ -352,6 +366,16 @@ test('the grid fits the window as it changes size, and a phone held sideways', a
   assert.ok(view.row >= 12, `a row is ${view.row} px tall sideways`);
   assert.ok(view.keysBelowGrid && !view.following, JSON.stringify(view));
   await phone.close();
+
+  // A folding phone's cover screen: every key of the row inside it.
+  const narrow = await browser.newContext({ ...PHONE, viewport: { width: 280, height: 653 } });
+  const onNarrow = await narrow.newPage();
+  await onNarrow.goto(address);
+  await whenIdle(onNarrow);
+  const outside = await onNarrow.evaluate(() => [...document.querySelectorAll('#keys button:not([hidden])')]
+    .filter((button) => button.getBoundingClientRect().right > window.innerWidth).map((button) => button.textContent));
+  assert.deepEqual(outside, [], 'keys outside a screen 280 px wide');
+  await narrow.close();
 });
 
 // A phone as Chromium emulates one, held upright.
@@ -485,6 +509,121 @@ test('on a phone: readable rows that follow the cursor, and a race typed through
     }
   });
   await phone.close();
+});
+
+test('on a phone, a key tapped while the keyboard composes a word comes after the word', async () => {
+  const phone = await browser.newContext(PHONE);
+  const page = await phone.newPage();
+  await page.goto(address);
+  await whenIdle(page);
+  await page.tap('#screen');
+  const answer = (screen, question) => text(screen).split('\n').filter((line) => line.includes(question)).at(-1)
+    .replace(/^.*\?/, '').trim();
+  // Each tap: the word composing, the key, and the keyboard's commit after it.
+  const steps = [
+    [inserted('x')],
+    [BARE_LINE_BREAK],
+    [composing('AQUEDUCT'), tapKey('Enter'), committed('AQUEDUCT')],
+    [inserted('12/06'), tapKey('Enter'), ...answered('3')],
+    [inserted('SEA '), composing('BISCUIX'), tapKey('Backspace'), committed('BISCUIX')],
+    [inserted('T'), tapKey('Enter'), ...answered('10', '5000', '3,2,1', 'Y')],
+    [inserted('OLD '), composing('ROW'), tapKey('Esc'), committed('ROW')],
+    [composing('ARKLE'), tapKey('Enter'), committed('ARKLE'), ...answered('8', '3000', '1 1 1', 'N')],
+    [LINE_BREAK],
+    [LINE_BREAK],
+    [LINE_BREAK],
+    answered('N'),
+  ];
+  const expected = new Map([
+    [2, [['NAME OF TRACK', 'AQUEDUCT'], ['DATE', '']]],
+    [4, [['NAME OF HORSE', 'SEA BISCUI']]],
+    [5, [['NAME OF HORSE', '']]],
+    [6, [['NAME OF HORSE', '']]],
+  ]);
+  const screens = await playAndCompare(page, steps, 'normal');
+  for (const [step, answers] of expected) {
+    for (const [question, typed] of answers) {
+      assert.equal(answer(screens[step + 1], question), typed, `${question} after step ${step}:\n${text(screens[step + 1])}`);
+    }
+  }
+  assert.ok(screens.slice(8).some((screen) => /\bARKLE\b/.test(text(screen))), 'the last horse ranked as ARKLE');
+  await phone.close();
+});
+
+// The columns and rows of the grid that the view shows whole (from 0).
+function shownCells(page) {
+  return page.evaluate(() => {
+    const { term } = window.handicapPage;
+    const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const view = document.getElementById('view').getBoundingClientRect();
+    const cell = { width: grid.width / term.cols, height: grid.height / term.rows };
+    const from = (edge, start, size) => Math.ceil((edge - start) / size - 0.05);
+    const to = (edge, start, size) => Math.floor((edge - start) / size + 0.05) - 1;
+    return {
+      left: from(view.left, grid.left, cell.width),
+      right: to(view.right, grid.left, cell.width),
+      top: from(view.top, grid.top, cell.height),
+      bottom: to(view.bottom, grid.top, cell.height),
+      row: cell.height,
+      filled: grid.height / view.height,
+    };
+  });
+}
+
+test('on an upright phone the view shows the question and its answer, each ranking screen and the pick', async () => {
+  for (const [width, height] of [[360, 640], [390, 844], [412, 915]]) {
+    const size = `${width}x${height}`;
+    const phone = await browser.newContext({ ...PHONE, viewport: { width, height } });
+    const page = await phone.newPage();
+    await page.goto(address);
+    await whenIdle(page);
+    // What must be in view: the whole screen's text where the view is wide
+    // enough for it, else the cursor's row from its first letter to the
+    // cursor, else the cursor.
+    const check = async (what, { whole = false } = {}) => {
+      await whenIdle(page);
+      const screen = await readScreen(page);
+      const shown = await shownCells(page);
+      const rows = lines(screen);
+      const [row, column] = [screen.cursor[0] - 1, screen.cursor[1] - 1];
+      const texts = rows.map((line, y) => ({ y, first: line.search(/\S/), last: line.length - 1 })).filter((t) => t.first >= 0);
+      const needs = whole || Math.max(...texts.map((t) => t.last)) - Math.min(...texts.map((t) => t.first)) < shown.right - shown.left
+        ? { left: Math.min(...texts.map((t) => t.first)), right: Math.max(column, ...texts.map((t) => t.last)) }
+        : { left: Math.min(column, Math.max(0, rows[row].search(/\S/))), right: column };
+      if (needs.right - needs.left > shown.right - shown.left) needs.left = needs.right - (shown.right - shown.left);
+      const inView = needs.left >= shown.left && needs.right <= shown.right && row >= shown.top && row <= shown.bottom;
+      assert.ok(inView, `${size}, ${what}: columns ${needs.left}-${needs.right} and row ${row} in view ` +
+        `${JSON.stringify(shown)}\n${text(screen)}`);
+      if (whole) {
+        const top = texts[0].y;
+        const bottom = texts.at(-1).y;
+        assert.ok(top >= shown.top && bottom <= shown.bottom, `${size}, ${what}: rows ${top}-${bottom} in view`);
+      }
+      assert.ok(shown.row >= 12, `${size}: rows ${shown.row} px tall`);
+      return shown;
+    };
+    const { filled } = await check('the title', { whole: true });
+    assert.ok(filled > 0.75, `${size}: the rows take ${filled.toFixed(2)} of the view's height`);
+    await type(page, ['x']);
+    await check('the introduction');
+    await type(page, ['\r', 'AQUEDUCT\r12/06\r3\r', 'SEABISCUIT THE 2ND\r']);
+    await check('the question after a long name');
+    if (width !== 412) await shoot(page, `view-${size}-question.png`, `${size}: the question after a long name`);
+    await type(page, ['10\r5000\r3,2,1\rY\r']);
+    await check('the next horse\'s name');
+    // An answer past column 80: its new row in view as it is typed.
+    await type(page, ['THE LONGEST NAME OF ANY HORSE']);
+    await check('an answer wrapped past column 80');
+    await type(page, [press('Escape'), 300, 'WHIRLAWAY\r12\r9000\r4,1,2\rN\r']);
+    for (const ranking of [1, 2, 3]) {
+      await check(`ranking screen ${ranking}`, { whole: true });
+      if (width !== 412) await shoot(page, `view-${size}-ranking-${ranking}.png`, `${size}: ranking screen ${ranking}`);
+      await type(page, ['\r']);
+    }
+    await check('the pick', { whole: true });
+    if (width !== 412) await shoot(page, `view-${size}-pick.png`, `${size}: the pick`);
+    await phone.close();
+  }
 });
 
 // The text of every StaticText node in Chromium's accessibility tree under
@@ -635,7 +774,6 @@ test('after one visit the page runs a race offline, from a sub-folder, and a new
   await context.setOffline(false);
   const index = join(folder, 'index.html');
   writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Handicap</title>', '<title>Handicap, again</title>'));
-  const pageSource = (name) => fileURLToPath(new URL(`../../console/terminal/web/page/${name}`, import.meta.url));
   execFileSync(process.execPath, [pageSource('make_service_worker.mjs'), folder, pageSource('service_worker.js')]);
   // The page comes from what was kept while the new worker takes over.
   await page.reload();
@@ -661,6 +799,137 @@ test('after one visit the page runs a race offline, from a sub-folder, and a new
   assert.equal(await page.title(), 'Handicap, again');
   await context.close();
   siteServer.close();
+});
+
+// Builds on a site, as a deployment sees them. The page's own tools make a
+// second build from the first: another title, and a WebAssembly that differs
+// by a custom section, so that its program is another build's too.
+const pageSource = (name) => fileURLToPath(new URL(`../../console/terminal/web/page/${name}`, import.meta.url));
+function secondBuild(from, to) {
+  rmSync(to, { recursive: true, force: true });
+  cpSync(from, to, { recursive: true });
+  const index = join(to, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Handicap</title>', '<title>Handicap, again</title>'));
+  const name = Buffer.from('second build');
+  const section = Buffer.concat([Buffer.from([0, name.length + 1, name.length]), name]);
+  writeFileSync(join(to, 'handicap.wasm'), Buffer.concat([readFileSync(join(to, 'handicap.wasm')), section]));
+  execFileSync(process.execPath, [pageSource('stamp_build.mjs'), to, to]);
+  execFileSync(process.execPath, [pageSource('make_service_worker.mjs'), to, pageSource('service_worker.js')]);
+}
+// Files of one build copied over another's, all but `leftOut`, as an upload
+// part-way through leaves them.
+function upload(from, to, leftOut = []) {
+  for (const name of readdirSync(from)) {
+    if (!leftOut.includes(name)) cpSync(join(from, name), join(to, name));
+  }
+}
+// A site serving the first build in /handicap/, the second build beside it
+// (not served), and the full bodies sent for each path.
+async function siteOfTwoBuilds(name) {
+  const site = join(outputFolder, name);
+  rmSync(site, { recursive: true, force: true });
+  cpSync(pageFolder, join(site, 'handicap'), { recursive: true });
+  secondBuild(pageFolder, join(outputFolder, `${name}-second`));
+  const server = await serve(site);
+  const sent = new Map();
+  server.on('request', (request, response) => response.on('finish', () => {
+    if (response.statusCode === 200) sent.set(request.url, (sent.get(request.url) ?? 0) + 1);
+  }));
+  return {
+    address: `http://127.0.0.1:${server.address().port}/handicap/`,
+    folder: join(site, 'handicap'),
+    second: join(outputFolder, `${name}-second`),
+    sent,
+    close: () => server.close(),
+  };
+}
+// The worker asked to look for a new build, and what it then keeps.
+function workerUpdated(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const settled = () => registration.installing === null && registration.waiting === null &&
+      registration.active?.state === 'activated';
+    while (!settled()) await new Promise((done) => setTimeout(done, 50));
+    return caches.keys();
+  });
+}
+const titleOnceIdle = async (page) => {
+  await whenIdle(page);
+  return page.title();
+};
+
+test('the first visit fetches each file once, and the worker keeps a build only when every file is its own', async () => {
+  const site = await siteOfTwoBuilds('upload');
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(site.address);
+  await whenIdle(page);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const fetchedTwice = [...site.sent].filter(([, times]) => times > 1);
+  assert.deepEqual(fetchedTwice, [], 'files sent twice on a first visit');
+  const [first, ...others] = await page.evaluate(() => caches.keys());
+  assert.deepEqual(others, []);
+
+  // Half-way through the upload of the second build its program is missing:
+  // the new worker does not install, and the first build still starts offline.
+  upload(site.second, site.folder, ['handicap.wasm']);
+  assert.deepEqual(await workerUpdated(page), [first], 'the caches after an update from a half-uploaded site');
+  await context.setOffline(true);
+  await page.reload();
+  assert.equal(await titleOnceIdle(page), 'Handicap');
+  await context.setOffline(false);
+
+  // The upload done, the second build takes over whole.
+  upload(site.second, site.folder);
+  const [second, ...more] = await workerUpdated(page);
+  assert.ok(second !== first && more.length === 0, `the caches once the upload is done: ${second}, ${more}`);
+  await page.reload();
+  assert.equal(await titleOnceIdle(page), 'Handicap, again');
+  await context.close();
+  site.close();
+});
+
+test('a page and a program of two builds reload once, then say so; after a new build took over, Start again runs it', async () => {
+  const site = await siteOfTwoBuilds('mixed');
+  // A first visit to a site part-way through an upload, with no worker yet.
+  upload(site.second, site.folder, ['handicap.wasm']);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(site.address);
+  await page.waitForSelector('#ended', { state: 'visible', timeout: 10000 });
+  assert.match(await page.textContent('#ended'), /^The program stopped: .*two different builds.*\. Start again$/);
+  assert.equal(site.sent.get('/handicap/'), 2, 'the page loaded twice: once more from the network');
+  // With the upload done, Start again starts the program.
+  upload(site.second, site.folder);
+  await page.click('#again');
+  assert.equal(await titleOnceIdle(page), 'Handicap, again');
+  await context.close();
+
+  // A tab opened before the worker was in charge, and one opened after it:
+  // both run the new build's page and program at Start again.
+  cpSync(pageFolder, site.folder, { recursive: true });
+  const tabs = await browser.newContext();
+  const before = await tabs.newPage();
+  await before.goto(site.address);
+  await whenIdle(before);
+  await before.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const after = await tabs.newPage();
+  await after.goto(site.address);
+  for (const tab of [before, after]) {
+    await type(tab, ['x']);
+    await whenIdle(tab);
+    await type(tab, ['\r', 'AQUEDUCT\r12/06\r', '1E39\r']);
+    await whenEnded(tab);
+  }
+  upload(site.second, site.folder);
+  await workerUpdated(before);
+  for (const tab of [before, after]) {
+    await Promise.all([tab.waitForEvent('load'), tab.click('#again')]);
+    assert.equal(await titleOnceIdle(tab), 'Handicap, again');
+  }
+  await tabs.close();
+  site.close();
 });
 
 test('a page whose program cannot load says so', async () => {

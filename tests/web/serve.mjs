@@ -6,6 +6,7 @@
 // inside FOLDER are served, to GET and HEAD: a path or a symbolic link that
 // leads out of it is not found, and any other method is not allowed. A port
 // it cannot have ends it with one line saying why.
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile, realpath } from 'node:fs/promises';
 import { resolve, sep, extname } from 'node:path';
@@ -57,11 +58,16 @@ export async function serve(folder, port = 0) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': found.type,
-      'Content-Length': body.length,
-      'Cache-Control': 'no-store',
-    });
+    // Kept by the browser, asked after on each use: a new build is seen at
+    // once, and the page's service worker takes its files from what the
+    // page has just loaded instead of fetching them again.
+    const etag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
+    const headers = { 'Content-Type': found.type, 'Cache-Control': 'no-cache', ETag: etag };
+    if (request.headers['if-none-match'] === etag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    response.writeHead(200, { ...headers, 'Content-Length': body.length });
     response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((done, fail) => {

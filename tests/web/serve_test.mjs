@@ -91,6 +91,19 @@ test('HEAD is answered as GET without the body; every other method is not allowe
   }
 });
 
+test('a file asked after by its tag is not sent again until its bytes change', async () => {
+  const first = await fetch(`${address}/page.css`);
+  const tag = first.headers.get('etag');
+  assert.equal(first.headers.get('cache-control'), 'no-cache');
+  const again = await fetch(`${address}/page.css`, { headers: { 'If-None-Match': tag } });
+  assert.equal(again.status, 304);
+  assert.equal(await again.text(), '');
+  await writeFile(join(work, 'page', 'page.css'), 'a new build of page.css');
+  const changed = await fetch(`${address}/page.css`, { headers: { 'If-None-Match': tag } });
+  assert.equal(changed.status, 200);
+  assert.equal(await changed.text(), 'a new build of page.css');
+});
+
 test('a port it cannot have ends the server with one line saying why', async () => {
   const taken = createServer();
   await new Promise((done) => taken.listen(0, '127.0.0.1', done));

@@ -2,12 +2,17 @@
 // is readable or the whole screen is asked for; otherwise, on a touch screen,
 // readable text in a view that pans. The cell grows with the font, so one
 // measurement gives the scale and a few steps settle the rounding.
-import { ROWS, gridBox } from './terminal_grid.js';
+import { COLUMNS, ROWS, gridBox } from './terminal_grid.js';
 
 // Rows shorter than this are too small to read at arm's length: on a touch
-// screen the grid is then shown at READABLE_ROW and follows the cursor.
+// screen the grid is then shown larger, in a view that pans. Its font is the
+// largest at which WORKING_COLUMNS fit the width: a question with a long
+// answer, a ranking screen or the pick (about 45 columns each) then fits
+// whole. The phone's height goes to the rows, up to TALLEST_LINE times the
+// font's own line, so that an upright phone is not half black.
 const SMALLEST_ROW = 12;
-const READABLE_ROW = 14;
+const WORKING_COLUMNS = 60;
+const TALLEST_LINE = 2;
 
 export function fontFit(term, { view, screenBox, wholeButton, cursorView }) {
   const touchScreen = window.matchMedia('(pointer: coarse)');
@@ -22,10 +27,16 @@ export function fontFit(term, { view, screenBox, wholeButton, cursorView }) {
     await frame();
     return true;
   }
+  async function sizeLines(height) {
+    if (height === term.options.lineHeight) return;
+    term.options.lineHeight = height;
+    await frame();
+  }
   function fit() {
     fitting = fitting.then(async () => {
       const room = () => ({ width: view.clientWidth - 8, height: view.clientHeight - 8 });
       cursorView.stop();
+      await sizeLines(1);
       for (let step = 0; step < 3; ++step) {
         const { width, height } = grid();
         const space = room();
@@ -39,8 +50,14 @@ export function fontFit(term, { view, screenBox, wholeButton, cursorView }) {
       wholeButton.hidden = !unreadable;
       if (!unreadable || wholeScreen) return;
       cursorView.start();
-      await sizeFont(Math.ceil(term.options.fontSize * READABLE_ROW / rowHeight()));
-      while (rowHeight() < READABLE_ROW) await sizeFont(term.options.fontSize + 1);
+      const columnWidth = () => grid().width / COLUMNS;
+      await sizeFont(Math.floor(term.options.fontSize * view.clientWidth / WORKING_COLUMNS / columnWidth()));
+      while (columnWidth() * WORKING_COLUMNS > view.clientWidth && rowHeight() > SMALLEST_ROW) {
+        await sizeFont(term.options.fontSize - 1);
+      }
+      while (rowHeight() < SMALLEST_ROW) await sizeFont(term.options.fontSize + 1);
+      const spare = (view.clientHeight - 8) / grid().height;
+      await sizeLines(Math.min(TALLEST_LINE, Math.max(1, Math.floor(spare * 20) / 20)));
       cursorView.follow();
     });
     return fitting;

@@ -1,5 +1,6 @@
-// The page's service worker for one build: the list of the page's files and a hash of their bytes, then the
-// worker itself (service_worker.js), written as sw.js into the page's folder.
+// The page's service worker for one build: the page's files, each with the
+// SHA-256 of its bytes, and a hash of them all, then the worker itself
+// (service_worker.js), written as sw.js into the page's folder.
 //
 //   node make_service_worker.mjs PAGE_FOLDER SERVICE_WORKER_JS
 import { createHash } from 'node:crypto';
@@ -12,20 +13,22 @@ if (!folder || !source) {
   process.exit(2);
 }
 // Every file of the page but the worker, in the order of their names; the
-// hash covers each name and its bytes.
+// build's hash covers each name and its bytes.
 const files = readdirSync(folder)
   .filter((name) => name !== 'sw.js' && statSync(join(folder, name)).isFile())
   .sort();
-const hash = createHash('sha256');
+const build = createHash('sha256');
+const hashes = {};
 for (const name of files) {
   const bytes = readFileSync(join(folder, name));
-  hash.update(`${name}\0${bytes.length}\0`);
-  hash.update(bytes);
+  build.update(`${name}\0${bytes.length}\0`);
+  build.update(bytes);
+  hashes[name] = createHash('sha256').update(bytes).digest('hex');
 }
 // The folder itself is the page too: it is where a person goes.
-const kept = ['./', ...files];
+const kept = { './': hashes['index.html'], ...hashes };
 writeFileSync(join(folder, 'sw.js'), [
-  `const FILES = ${JSON.stringify(kept)};`,
-  `const FILE_HASH = '${hash.digest('hex').slice(0, 16)}';`,
+  `const FILES = ${JSON.stringify(kept, null, 1)};`,
+  `const FILE_HASH = '${build.digest('hex').slice(0, 16)}';`,
   readFileSync(source, 'utf8'),
 ].join('\n'));

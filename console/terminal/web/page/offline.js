@@ -6,9 +6,14 @@ export function offline({ written }) {
   let replaced = false;
   let keep = () => {};
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    const kept = navigator.serviceWorker.controller !== null;
+    // A page loaded before any worker was in charge sees the first one
+    // claim it: that is this build's own, not a new one.
+    let claimed = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (!kept) return;
+      if (!claimed) {
+        claimed = true;
+        return;
+      }
       replaced = true;
       if (!written()) window.location.reload();
     });

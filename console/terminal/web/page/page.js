@@ -7,6 +7,7 @@ import { cursorView } from './cursor_view.js';
 import { fontFit } from './font_fit.js';
 import { phoneInput } from './phone_input.js';
 import { offline } from './offline.js';
+import { programOfThisBuild, reloadFromTheNetwork } from './same_build.js';
 import { strayKeys } from './stray_keys.js';
 
 const view = document.getElementById('view');
@@ -44,10 +45,10 @@ function stopped(why) {
 }
 
 const endedText = endedNote.firstChild.textContent;
-function start() {
+async function start() {
   if (kept.replaced()) {
     window.location.reload();
-    return Promise.resolve();
+    return;
   }
   bridge.begin();
   endedNote.firstChild.textContent = endedText;
@@ -57,8 +58,20 @@ function start() {
   text.begin();
   term.focus();
   fitting.fit();
+  const program = await programOfThisBuild();
+  if (program.missing) {
+    stopped(`its file ${program.missing} could not be loaded`);
+    return;
+  }
+  if (program.mixed) {
+    if (await reloadFromTheNetwork()) {
+      stopped('this page and its program are from two different builds of the site, which may be part-way ' +
+        'through an update; try again in a while');
+    }
+    return;
+  }
   // The program's loader comes as a classic script before the page's modules.
-  return window.createHandicap({ page: bridge.page, onAbort: (what) => stopped(String(what)) })
+  await window.createHandicap({ page: bridge.page, wasmBinary: program.bytes, onAbort: (what) => stopped(String(what)) })
     .catch((error) => stopped(error.message));
 }
 document.getElementById('again').addEventListener('click', start);
