@@ -510,7 +510,7 @@ TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
       {{"\x1b", "\x1b[H", "\x1b[3~"}, {ESC, key(KeyCode::home), key(KeyCode::delete_key)}},
       {{"\x1b", "\x1bOP", "\x1b[5~"}, {ESC, key(KeyCode::f1), key(KeyCode::page_up)}},
       {{"\x1b]0;title\x07", "X"}, {ch('X')}},
-      {esc_then("\x18x"), {ch('x')}},
+      {esc_then("\x18x"), {ESC, code(24), ch('x')}},  // Ctrl+X
   };
   for (const TypedKeys& c : cases) {
     const std::string bytes = printable(joined(c.keys));

@@ -190,13 +190,14 @@ void KeyDecoder::in_escape(std::uint8_t byte) {
   } else if (opens_control_string(byte)) {
     state_ = State::control_string;
     string_opener_ = byte;
-  } else if (cancels(byte)) {
-    to_ground();
   } else if (sequence_waited_) {
-    // Typed ahead: the Esc, then the key that followed it, a "\" included.
+    // Typed ahead: the Esc, then the key that followed it, "\" and Ctrl+X
+    // included.
     deliver(Keystroke::character(KEY_ESC));
     to_ground();
     add(byte);
+  } else if (cancels(byte)) {
+    to_ground();
   } else if (byte == '\\') {
     // ST where no string began: no key.
     to_ground();
