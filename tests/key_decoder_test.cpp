@@ -107,7 +107,7 @@ TEST(KeyDecoder, CursorAndEditingKeysInEveryForm) {
       {"\x1b[2~\x1b[2;5~\x1b[2$", {key(KeyCode::insert), key(KeyCode::insert), key(KeyCode::insert)}},
       {"\x1b[3~\x1b[3;2~\x1b[3^", {key(KeyCode::delete_key), key(KeyCode::delete_key), key(KeyCode::delete_key)}},
       // The keypad left in application mode still types.
-      {"\x1bOM\x1bOq\x1bOk\x1bOX\x1bOy", {ENTER, ch('1'), ch('+'), ch('='), ch('9')}},
+      {"\x1bOM\x1bOq\x1bOk\x1bOX\x1bOy\x1bOj", {ENTER, ch('1'), ch('+'), ch('='), ch('9'), ch('*')}},
       {"\x1b[5~\x1b[6~\x1b[5;3~\x1b[6$",
        {key(KeyCode::page_up), key(KeyCode::page_down), key(KeyCode::page_up), key(KeyCode::page_down)}},
   });
@@ -256,6 +256,7 @@ TEST(KeyDecoder, AltWithAKeyIsOneKeystroke) {
       {"\x1bxy", {OTHER, ch('y')}},
       {"\x1b[", {OTHER}},   // Alt+[ or a cut-off sequence: one key either way
       {"\x1bO", {OTHER}},
+      {"\x1b\x1bOM", {OTHER}},  // rxvt's Alt with the keypad's Enter
   });
 }
 
@@ -294,6 +295,7 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
       {"\xf5\xff", {OTHER, OTHER}},
       {"\xc3x", {OTHER, ch('x')}},            // cut short by a character
       {"\xe2\x95\r", {OTHER, ENTER}},
+      {"\xe2\x95\xc0", {OTHER, OTHER}},     // cut short by a byte just above the continuations
       {"\xe9t\xe9", {OTHER, ch('t'), OTHER}},  // Latin-1 "été": one key per letter
       {"\xc3", {OTHER}},                      // cut short by silence
   });
@@ -307,6 +309,7 @@ TEST(KeyDecoder, EachUtf8CharacterIsOneKeyAndACutOneLeavesNothingBehind) {
       {"\xe0\xa0\x80", {OTHER}},               // U+0800, the first of three
       {"\xef\xbf\xbd", {OTHER}},               // U+FFFD, the last of three
       {"\xf0\x90\x80\x80", {OTHER}},           // U+10000, the first of four
+      {"\xf4\x8f\xbf\xbf", {OTHER}},           // U+10FFFF, the last
       {"\xe0\xbf\xbfx", {OTHER, ch('x')}},
       {"\xe2x\xc3\xa9", {OTHER, ch('x'), code(130)}},
       {"\xe2\x95x\xc3\xa9", {OTHER, ch('x'), code(130)}},
@@ -408,6 +411,10 @@ TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
       {"\xe2\x95\x90", {code(205)}},
       {"\x1b]0;title\x07X", {ch('X')}},
       {"\x1bx", {ESC, ch('x')}},
+      // Whichever byte waited, the first or one after it.
+      {"\x1b[\r", {ESC, ch('['), ENTER}},
+      {"\x1b[M!", keystrokes_of("\x1b[M!")},
+      {"\x1b\x1bOL", keystrokes_of("\x1b\x1bOL")},
   };
   check_every_split(cases, milliseconds(1500), Arrival::waited);
 }
