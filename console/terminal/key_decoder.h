@@ -46,8 +46,9 @@
 // short by an ESC that is no ST, was typed: an Esc, then the keys its bytes
 // make (left empty, Alt with the key). One over 1 KB is a terminal's, skipped
 // without being kept. CAN or SUB abandons a sequence, as for a terminal, and
-// is no keystroke itself (but after an Esc typed ahead, as below). 8-bit C1
-// controls are not recognised: in UTF-8, their bytes only continue characters.
+// is no keystroke itself, but for Ctrl+X or Ctrl+Z straight after an ESC
+// typed ahead. 8-bit C1 controls are not recognised: in UTF-8, their bytes
+// only continue characters.
 //
 // Bytes that waited unread (typed during a pause, a frame, a stop) may hold
 // keys typed far apart side by side, so their timing no longer tells an Esc
