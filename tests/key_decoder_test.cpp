@@ -141,6 +141,7 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyEach) {
       {"\x1b[25~\x1b[99~", {OTHER, OTHER}},   // F13 and beyond
       {"\x1b[~", {OTHER}},
       {"\x1b[1 q", {OTHER}},                  // an intermediate byte
+      {"\x1b[1 D\x1b[1/D\x1b[D", {OTHER, OTHER, LEFT}},  // even with a key's final byte
       {"\x1b[27;5;13~", {OTHER}},             // a modified Enter
       {"\x1b[[Z", {OTHER}},
       {"\x1bOZ", {OTHER}},
@@ -149,9 +150,11 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyEach) {
       // Far too many parameters: still one key, nothing left over.
       {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14D!", {OTHER, ch('!')}},
       {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14D\x1b[D", {OTHER, LEFT}},  // the next key is itself
+      {"\x1b[1 q\x1b[D", {OTHER, LEFT}},
       // A control byte cuts a sequence short; it then counts for itself.
       {"\x1b[1\r", {OTHER, ENTER}},
       {"\x1bO\x7f", {OTHER, BACKSPACE}},
+      {"\x1b[[\x7f\x1b[[ x", {OTHER, BACKSPACE, OTHER, ch('x')}},
       {"\x1b[[\x1b[D", {OTHER, LEFT}},
   });
 }
@@ -257,6 +260,7 @@ TEST(KeyDecoder, AltWithAKeyIsOneKeystroke) {
       {"\x1b[", {OTHER}},   // Alt+[ or a cut-off sequence: one key either way
       {"\x1bO", {OTHER}},
       {"\x1b\x1bOM", {OTHER}},  // rxvt's Alt with the keypad's Enter
+      {"\x1b\x80x", {OTHER, ch('x')}},
   });
 }
 
@@ -296,6 +300,8 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
       {"\xc3x", {OTHER, ch('x')}},            // cut short by a character
       {"\xe2\x95\r", {OTHER, ENTER}},
       {"\xe2\x95\xc0", {OTHER, OTHER}},     // cut short by a byte just above the continuations
+      {"\xc3\xc0", {OTHER, OTHER}},
+      {"\xf5\x80\x80\x80", {OTHER, OTHER, OTHER, OTHER}},  // no lead byte
       {"\xe9t\xe9", {OTHER, ch('t'), OTHER}},  // Latin-1 "été": one key per letter
       {"\xc3", {OTHER}},                      // cut short by silence
   });
@@ -310,9 +316,13 @@ TEST(KeyDecoder, EachUtf8CharacterIsOneKeyAndACutOneLeavesNothingBehind) {
       {"\xef\xbf\xbd", {OTHER}},               // U+FFFD, the last of three
       {"\xf0\x90\x80\x80", {OTHER}},           // U+10000, the first of four
       {"\xf4\x8f\xbf\xbf", {OTHER}},           // U+10FFFF, the last
+      {"\xf1\x80\x83\xa9", {OTHER}},           // U+400E9, not an "é"
+      {"\xed\x9f\xbf", {OTHER}},               // U+D7FF, just below the surrogates
+      {"\xf0\x9f\x90\x8e\x80", {OTHER, OTHER}},  // four bytes, then a stray one
       {"\xe0\xbf\xbfx", {OTHER, ch('x')}},
       {"\xe2x\xc3\xa9", {OTHER, ch('x'), code(130)}},
       {"\xe2\x95x\xc3\xa9", {OTHER, ch('x'), code(130)}},
+      {"\xe0x\xc3\x87\xedx\xc3\xa9", {OTHER, ch('x'), code(128), OTHER, ch('x'), code(130)}},
       {"\xf0\x9fx\xc3\xa9\xe2\x95\x90", {OTHER, ch('x'), code(130), code(205)}},
   });
 }
@@ -415,8 +425,18 @@ TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
       {"\x1b[\r", {ESC, ch('['), ENTER}},
       {"\x1b[M!", keystrokes_of("\x1b[M!")},
       {"\x1b\x1bOL", keystrokes_of("\x1b\x1bOL")},
+      {"\x1b[[\r", keystrokes_of("\x1b[[\r")},
+      {"\x1b[1;5D\x1b[\r", {LEFT, ESC, ch('['), ENTER}},  // nothing of the first sequence stays
   };
   check_every_split(cases, milliseconds(1500), Arrival::waited);
+}
+
+// Two ESCs are rxvt's Alt with a key only where the key's bytes came with them.
+TEST(KeyDecoder, TwoEscsReadAsTheyCameThenAKeyFoundWaitingAreAnEscAndTheKey) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b\x1b", T0);
+  decoder.feed("[D", T0 + milliseconds(1500), Arrival::waited);
+  EXPECT_EQ(drain(decoder), (std::vector{ESC, LEFT}));
 }
 
 // Keys typed ahead: each key's bytes as the terminal sends them.
@@ -489,6 +509,7 @@ TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
       {esc_then("OLD ROWLEY\r"), keystrokes_of("\x1bOLD ROWLEY\r")},  // ESC O L is no key
       {esc_then("O \r"), keystrokes_of("\x1bO \r")},                  // nor is ESC O cut short
       {esc_then("O"), keystrokes_of("\x1bO")},
+      {esc_then("O2\r"), keystrokes_of("\x1bO2\r")},
       {esc_then("\r"), {ESC, ENTER}},
       {esc_then("\x7f"), {ESC, BACKSPACE}},
       {esc_then("\x1bx"), {ESC, ESC, ch('x')}},
@@ -512,6 +533,7 @@ TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
       {esc_then("["), keystrokes_of("\x1b[")},
       {esc_then("[[\r"), keystrokes_of("\x1b[[\r")},
       {esc_then("[M"), keystrokes_of("\x1b[M")},
+      {esc_then("[M\x1b"), keystrokes_of("\x1b[M\x1b")},
       // An Esc, then a key that sends an ESC of its own.
       {{"\x1b", "\x1b[D"}, {ESC, LEFT}},
       {{"\x1b", "\x1b[H", "\x1b[3~"}, {ESC, key(KeyCode::home), key(KeyCode::delete_key)}},

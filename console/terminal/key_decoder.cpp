@@ -62,8 +62,7 @@ std::optional<KeyCode> cursor_key(std::uint8_t final_byte) {
 
 // The VT220 numbered keys, CSI n ~ (and rxvt's CSI n $ / ^ / @).
 KeyCode numbered_key(std::optional<int> n) {
-  if (!n) return KeyCode::other;
-  switch (*n) {
+  switch (n.value_or(0)) {
     case 1: return KeyCode::home;  // VT220 Find, the Linux console's Home
     case 2: return KeyCode::insert;
     case 3: return KeyCode::delete_key;
@@ -177,7 +176,7 @@ void KeyDecoder::in_ground(std::uint8_t byte) {
 void KeyDecoder::in_escape(std::uint8_t byte) {
   sequence_waited_ = sequence_waited_ || byte_waited_;
   parameter_count_ = 0;
-  intermediate_count_ = 0;
+  intermediates_ = false;
   overlong_ = false;
   typed_.clear();
   typed_long_ = false;
@@ -221,29 +220,28 @@ void KeyDecoder::in_meta_escape(std::uint8_t byte) {
     return;
   }
   // Otherwise the first ESC was a lone Esc (typed ahead, even of a key's
-  // sequence, it is one), and the second starts afresh.
+  // sequence, it is one), and the second starts afresh: a third makes two
+  // pending again.
   deliver(Keystroke::character(KEY_ESC));
-  if (byte == ESC) return;  // still two ESCs pending
-  state_ = State::escape;
   in_escape(byte);
 }
 
 void KeyDecoder::in_csi(std::uint8_t byte) {
   sequence_waited_ = sequence_waited_ || byte_waited_;
-  if (byte == '[' && parameter_count_ == 0 && intermediate_count_ == 0) {
+  if (byte == '[' && parameter_count_ == 0 && !intermediates_) {
     record(byte);
     state_ = State::linux_function;
   } else if (is_parameter(byte)) {
     record(byte);
     keep_parameter(byte);
-  } else if (byte == '$' && intermediate_count_ == 0 &&
+  } else if (byte == '$' && !intermediates_ &&
              digits_and_semicolons({parameters_, parameter_count_})) {
     // rxvt ends its shifted keys with '$', which the grammar makes an
     // intermediate; after plain numbers it can only be rxvt's final byte.
     end_csi(byte);
   } else if (is_intermediate(byte)) {
     record(byte);
-    ++intermediate_count_;
+    intermediates_ = true;
   } else if (is_final(byte)) {
     end_csi(byte);
   } else if (cancels(byte)) {
@@ -284,12 +282,12 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
   }
   // Too long, or with an intermediate (rxvt's '$' came here as a final): no
   // key's, parameters after the intermediate or not.
-  if (overlong_ || (intermediate_count_ > 0 && final_byte != '$')) {
+  if (overlong_ || intermediates_) {
     deliver_special(KeyCode::other);
     to_ground();
     return;
   }
-  if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
+  if (final_byte == 'M' && parameters.empty()) {
     // An X10 mouse report: button, column and row follow as three raw bytes.
     record(final_byte);
     state_ = State::mouse;

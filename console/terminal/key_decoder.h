@@ -166,7 +166,7 @@ class KeyDecoder {
   static constexpr std::size_t MAX_SEQUENCE = 16;
   char parameters_[MAX_SEQUENCE] = {};
   std::size_t parameter_count_ = 0;
-  std::size_t intermediate_count_ = 0;
+  bool intermediates_ = false;  // an intermediate byte came, which no key sends
   bool overlong_ = false;
 
   // The bytes after the ESC and its opener ("[", "O", "]", "P", ...), in case
