@@ -38,8 +38,9 @@ std::optional<int> first_number(std::string_view parameters) {
 }
 
 bool digits_and_semicolons(std::string_view parameters) {
-  return !parameters.empty() &&
-         std::ranges::all_of(parameters, [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+  // std::ranges::all_of and count are missing from clang 14's libc++.
+  return !parameters.empty() && std::all_of(parameters.begin(), parameters.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
 // The arrows share their final byte between CSI and SS3, with or without
@@ -100,7 +101,8 @@ KeyCode csi_key(std::string_view parameters, std::optional<int> n, std::uint8_t 
 // a focus report (CSI I, CSI O) or urxvt's mouse report (three numbers, M).
 bool is_report(std::string_view parameters, std::uint8_t final_byte) {
   if ((final_byte == 'I' || final_byte == 'O') && parameters.empty()) return true;
-  return final_byte == 'M' && digits_and_semicolons(parameters) && std::ranges::count(parameters, ';') == 2;
+  return final_byte == 'M' && digits_and_semicolons(parameters) &&
+         std::count(parameters.begin(), parameters.end(), ';') == 2;
 }
 
 constexpr int PASTE_START = 200;
