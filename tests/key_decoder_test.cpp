@@ -3,6 +3,7 @@
 // Reads are split anywhere and the Esc timeout is driven by given times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +107,7 @@ TEST(KeyDecoder, CursorAndEditingKeysInEveryForm) {
       {"\x1b[2~\x1b[2;5~\x1b[2$", {key(KeyCode::insert), key(KeyCode::insert), key(KeyCode::insert)}},
       {"\x1b[3~\x1b[3;2~\x1b[3^", {key(KeyCode::delete_key), key(KeyCode::delete_key), key(KeyCode::delete_key)}},
       // The keypad left in application mode still types.
-      {"\x1bOM\x1bOq\x1bOk\x1bOX\x1bOy", {ENTER, ch('1'), ch('+'), ch('='), ch('9')}},
+      {"\x1bOM\x1bOq\x1bOk\x1bOX\x1bOy\x1bOj", {ENTER, ch('1'), ch('+'), ch('='), ch('9'), ch('*')}},
       {"\x1b[5~\x1b[6~\x1b[5;3~\x1b[6$",
        {key(KeyCode::page_up), key(KeyCode::page_down), key(KeyCode::page_up), key(KeyCode::page_down)}},
   });
@@ -140,6 +141,7 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyEach) {
       {"\x1b[25~\x1b[99~", {OTHER, OTHER}},   // F13 and beyond
       {"\x1b[~", {OTHER}},
       {"\x1b[1 q", {OTHER}},                  // an intermediate byte
+      {"\x1b[1 D\x1b[1/D\x1b[D", {OTHER, OTHER, LEFT}},  // even with a key's final byte
       {"\x1b[27;5;13~", {OTHER}},             // a modified Enter
       {"\x1b[[Z", {OTHER}},
       {"\x1bOZ", {OTHER}},
@@ -147,9 +149,12 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyEach) {
       {"\x1b[1$z", {key(KeyCode::home), ch('z')}},
       // Far too many parameters: still one key, nothing left over.
       {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14D!", {OTHER, ch('!')}},
+      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14D\x1b[D", {OTHER, LEFT}},  // the next key is itself
+      {"\x1b[1 q\x1b[D", {OTHER, LEFT}},
       // A control byte cuts a sequence short; it then counts for itself.
       {"\x1b[1\r", {OTHER, ENTER}},
       {"\x1bO\x7f", {OTHER, BACKSPACE}},
+      {"\x1b[[\x7f\x1b[[ x", {OTHER, BACKSPACE, OTHER, ch('x')}},
       {"\x1b[[\x1b[D", {OTHER, LEFT}},
   });
 }
@@ -254,6 +259,8 @@ TEST(KeyDecoder, AltWithAKeyIsOneKeystroke) {
       {"\x1bxy", {OTHER, ch('y')}},
       {"\x1b[", {OTHER}},   // Alt+[ or a cut-off sequence: one key either way
       {"\x1bO", {OTHER}},
+      {"\x1b\x1bOM", {OTHER}},  // rxvt's Alt with the keypad's Enter
+      {"\x1b\x80x", {OTHER, ch('x')}},
   });
 }
 
@@ -292,6 +299,9 @@ TEST(KeyDecoder, BrokenUtf8NeverStalls) {
       {"\xf5\xff", {OTHER, OTHER}},
       {"\xc3x", {OTHER, ch('x')}},            // cut short by a character
       {"\xe2\x95\r", {OTHER, ENTER}},
+      {"\xe2\x95\xc0", {OTHER, OTHER}},     // cut short by a byte just above the continuations
+      {"\xc3\xc0", {OTHER, OTHER}},
+      {"\xf5\x80\x80\x80", {OTHER, OTHER, OTHER, OTHER}},  // no lead byte
       {"\xe9t\xe9", {OTHER, ch('t'), OTHER}},  // Latin-1 "été": one key per letter
       {"\xc3", {OTHER}},                      // cut short by silence
   });
@@ -303,9 +313,16 @@ TEST(KeyDecoder, EachUtf8CharacterIsOneKeyAndACutOneLeavesNothingBehind) {
   check_table({
       {"\xdf\xbf", {OTHER}},                   // U+07FF, the last of two bytes
       {"\xe0\xa0\x80", {OTHER}},               // U+0800, the first of three
+      {"\xef\xbf\xbd", {OTHER}},               // U+FFFD, the last of three
+      {"\xf0\x90\x80\x80", {OTHER}},           // U+10000, the first of four
+      {"\xf4\x8f\xbf\xbf", {OTHER}},           // U+10FFFF, the last
+      {"\xf1\x80\x83\xa9", {OTHER}},           // U+400E9, not an "é"
+      {"\xed\x9f\xbf", {OTHER}},               // U+D7FF, just below the surrogates
+      {"\xf0\x9f\x90\x8e\x80", {OTHER, OTHER}},  // four bytes, then a stray one
       {"\xe0\xbf\xbfx", {OTHER, ch('x')}},
       {"\xe2x\xc3\xa9", {OTHER, ch('x'), code(130)}},
       {"\xe2\x95x\xc3\xa9", {OTHER, ch('x'), code(130)}},
+      {"\xe0x\xc3\x87\xedx\xc3\xa9", {OTHER, ch('x'), code(128), OTHER, ch('x'), code(130)}},
       {"\xf0\x9fx\xc3\xa9\xe2\x95\x90", {OTHER, ch('x'), code(130), code(205)}},
   });
 }
@@ -400,57 +417,158 @@ TEST(KeyDecoder, ABytePastTheTimeoutStartsANewKey) {
 TEST(KeyDecoder, TimeNotSpentLookingAtTheInputIsNoSilence) {
   const std::vector<Case> cases = {
       {"\x1b[D", {LEFT}},
-      {"\x1b\x1b[D", {LEFT}},
       {"\x1bOP", {key(KeyCode::f1)}},
       {"\xe2\x95\x90", {code(205)}},
       {"\x1b]0;title\x07X", {ch('X')}},
       {"\x1bx", {ESC, ch('x')}},
+      // Whichever byte waited, the first or one after it.
+      {"\x1b[\r", {ESC, ch('['), ENTER}},
+      {"\x1b[M!", keystrokes_of("\x1b[M!")},
+      {"\x1b\x1bOL", keystrokes_of("\x1b\x1bOL")},
+      {"\x1b[[\r", keystrokes_of("\x1b[[\r")},
+      {"\x1b[1;5D\x1b[\r", {LEFT, ESC, ch('['), ENTER}},  // nothing of the first sequence stays
   };
   check_every_split(cases, milliseconds(1500), Arrival::waited);
 }
 
-// Bytes found waiting unread may be keys typed far apart: an ESC among them,
-// with what no key's sequence continues with after it, is an Esc typed ahead
-// and then those keys, each as typed. Read at once, or the ESC alone and the
-// rest read 30 ms apart as they come (the pause ended just after the Esc). A
-// terminal's own sequences stay what they are.
-TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
-  const std::vector<Case> cases = {
-      {"\x1b" "ARKLE\r", keystrokes_of("\x1b" "ARKLE\r")},
-      {"\x1b" "BLUE\r", keystrokes_of("\x1b" "BLUE\r")},
-      {"\x1bOLD ROWLEY\r", keystrokes_of("\x1bOLD ROWLEY\r")},  // ESC O L is no key
-      {"\x1bO \r", keystrokes_of("\x1bO \r")},                  // nor is ESC O cut short
-      {"\x1bO", keystrokes_of("\x1bO")},
-      {"\x1bPHAR LAP\r", keystrokes_of("\x1bPHAR LAP\r")},
-      {"\x1b\r", {ESC, ENTER}},
-      {"\x1b\x7f", {ESC, BACKSPACE}},
-      {"\x1b\x1bx", {ESC, ESC, ch('x')}},
-      {"\x1b\x1bOLD\r", keystrokes_of("\x1b\x1bOLD\r")},  // two Escs, whatever follows them
-      {"\x1b\x1bO", keystrokes_of("\x1b\x1bO")},
-      {"\x1b\xc3\xa9", {ESC, code(130)}},
-      {"\x1b[D", {LEFT}},
-      {"\x1bOD", {LEFT}},  // what stays ambiguous: "OD" after an Esc
-      {"\x1bOP", {key(KeyCode::f1)}},
-      {"\x1b\x1b[D", {LEFT}},
-      {"\x1b]0;title\x07X", {ch('X')}},
-      {"\x1b\x18x", {ch('x')}},
-  };
-  for (const Case& c : cases) {
-    KeyDecoder at_once;
-    at_once.feed(c.bytes, T0, Arrival::waited);
-    at_once.input_seen_empty(T0 + ESC_TIMEOUT);
-    EXPECT_EQ(drain(at_once), c.keys) << "in one read: " << printable(c.bytes);
+// Two ESCs are rxvt's Alt with a key only where the key's bytes came with them.
+TEST(KeyDecoder, TwoEscsReadAsTheyCameThenAKeyFoundWaitingAreAnEscAndTheKey) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b\x1b", T0);
+  decoder.feed("[D", T0 + milliseconds(1500), Arrival::waited);
+  EXPECT_EQ(drain(decoder), (std::vector{ESC, LEFT}));
+}
 
-    KeyDecoder apart;
-    apart.feed(c.bytes.substr(0, 1), T0, Arrival::waited);
-    KeyTime now = T0;
-    for (const char byte : c.bytes.substr(1)) {
-      now += milliseconds(30);
-      apart.input_seen_empty(now - milliseconds(1));
-      apart.feed({&byte, 1}, now);
-    }
-    apart.input_seen_empty(now + ESC_TIMEOUT);
-    EXPECT_EQ(drain(apart), c.keys) << "30 ms apart: " << printable(c.bytes);
+// Keys typed ahead: each key's bytes as the terminal sends them.
+struct TypedKeys {
+  std::vector<std::string_view> keys;
+  std::vector<Keystroke> expected;
+};
+
+// An Esc and then `text`, one key per byte.
+std::vector<std::string_view> esc_then(std::string_view text) {
+  std::vector<std::string_view> keys{"\x1b"};
+  for (std::size_t at = 0; at < text.size(); ++at) keys.push_back(text.substr(at, 1));
+  return keys;
+}
+
+std::string joined(const std::vector<std::string_view>& keys, std::size_t from = 0) {
+  std::string bytes;
+  for (std::size_t at = from; at < keys.size(); ++at) bytes += keys[at];
+  return bytes;
+}
+
+// All the keys found waiting at once.
+std::vector<Keystroke> found_in_one_read(const std::vector<std::string_view>& keys) {
+  KeyDecoder decoder;
+  decoder.feed(joined(keys), T0, Arrival::waited);
+  decoder.input_seen_empty(T0 + ESC_TIMEOUT);
+  return drain(decoder);
+}
+
+// The Esc alone found waiting (the pause ended just after it), then the rest
+// read byte by byte as they come, 30 ms apart.
+std::vector<Keystroke> esc_found_then_30_ms_apart(const std::vector<std::string_view>& keys) {
+  KeyDecoder decoder;
+  const std::string bytes = joined(keys);
+  decoder.feed(std::string_view(bytes).substr(0, 1), T0, Arrival::waited);
+  KeyTime now = T0;
+  for (const char byte : bytes.substr(1)) {
+    now += milliseconds(30);
+    decoder.input_seen_empty(now - milliseconds(1));
+    decoder.feed({&byte, 1}, now);
+  }
+  decoder.input_seen_empty(now + ESC_TIMEOUT);
+  return drain(decoder);
+}
+
+// As a person types, 100 ms apart: the Esc and the key after it typed during
+// a pause and found there together, each later key read as it comes, the
+// input seen empty in between.
+std::vector<Keystroke> typed_100_ms_apart(const std::vector<std::string_view>& keys) {
+  KeyDecoder decoder;
+  decoder.feed(joined({keys.begin(), keys.begin() + std::min<std::size_t>(2, keys.size())}), T0, Arrival::waited);
+  KeyTime now = T0;
+  for (std::size_t at = 2; at < keys.size(); ++at) {
+    decoder.input_seen_empty(now + ESC_TIMEOUT);
+    now += milliseconds(100);
+    decoder.feed(keys[at], now);
+  }
+  decoder.input_seen_empty(now + ESC_TIMEOUT);
+  return drain(decoder);
+}
+
+// Bytes found waiting unread may be keys typed far apart: an ESC among them,
+// with what completes no key's sequence after it, is an Esc typed ahead and
+// then those keys, each as typed, however they were read. A terminal's own
+// sequences stay what they are.
+TEST(KeyDecoder, AnEscTypedAheadIsAnEscAndThenTheKeysAfterIt) {
+  const std::vector<TypedKeys> cases = {
+      {esc_then("ARKLE\r"), keystrokes_of("\x1b" "ARKLE\r")},
+      {esc_then("BLUE\r"), keystrokes_of("\x1b" "BLUE\r")},
+      {esc_then("OLD ROWLEY\r"), keystrokes_of("\x1bOLD ROWLEY\r")},  // ESC O L is no key
+      {esc_then("O \r"), keystrokes_of("\x1bO \r")},                  // nor is ESC O cut short
+      {esc_then("O"), keystrokes_of("\x1bO")},
+      {esc_then("O2\r"), keystrokes_of("\x1bO2\r")},
+      {esc_then("\r"), {ESC, ENTER}},
+      {esc_then("\x7f"), {ESC, BACKSPACE}},
+      {esc_then("\x1bx"), {ESC, ESC, ch('x')}},
+      {esc_then("\x1bOLD\r"), keystrokes_of("\x1b\x1bOLD\r")},  // two Escs, whatever follows them
+      {esc_then("\x1bO"), keystrokes_of("\x1b\x1bO")},
+      {{"\x1b", "\xc3\xa9"}, {ESC, code(130)}},
+      // The openers of a control string, and ST, as the first letter of a
+      // name or alone (Alt with the key typed ahead).
+      {esc_then("PHAR LAP\r"), keystrokes_of("\x1bPHAR LAP\r")},
+      {esc_then("XENON\r"), keystrokes_of("\x1bXENON\r")},
+      {esc_then("]^_\\\r"), keystrokes_of("\x1b]^_\\\r")},
+      {esc_then("P"), keystrokes_of("\x1bP")},
+      {esc_then("\\"), keystrokes_of("\x1b\\")},
+      {esc_then("\\A"), keystrokes_of("\x1b\\A")},
+      // "[" and what ends no key's sequence: a line end, Backspace, digits,
+      // a letter outside ASCII, nothing at all.
+      {esc_then("[\r"), keystrokes_of("\x1b[\r")},
+      {esc_then("[\x7f"), {ESC, ch('['), BACKSPACE}},
+      {esc_then("[2000 \r"), keystrokes_of("\x1b[2000 \r")},
+      {{"\x1b", "[", "\xc3\xa9"}, {ESC, ch('['), code(130)}},
+      {esc_then("["), keystrokes_of("\x1b[")},
+      {esc_then("[[\r"), keystrokes_of("\x1b[[\r")},
+      {esc_then("[M"), keystrokes_of("\x1b[M")},
+      {esc_then("[M\x1b"), keystrokes_of("\x1b[M\x1b")},
+      // An Esc, then a key that sends an ESC of its own.
+      {{"\x1b", "\x1b[D"}, {ESC, LEFT}},
+      {{"\x1b", "\x1b[H", "\x1b[3~"}, {ESC, key(KeyCode::home), key(KeyCode::delete_key)}},
+      {{"\x1b", "\x1bOP", "\x1b[5~"}, {ESC, key(KeyCode::f1), key(KeyCode::page_up)}},
+      {{"\x1b]0;title\x07", "X"}, {ch('X')}},
+      {esc_then("\x18x"), {ESC, code(24), ch('x')}},  // Ctrl+X
+  };
+  for (const TypedKeys& c : cases) {
+    const std::string bytes = printable(joined(c.keys));
+    EXPECT_EQ(found_in_one_read(c.keys), c.expected) << "in one read: " << bytes;
+    EXPECT_EQ(esc_found_then_30_ms_apart(c.keys), c.expected) << "30 ms apart: " << bytes;
+    EXPECT_EQ(typed_100_ms_apart(c.keys), c.expected) << "100 ms apart: " << bytes;
+  }
+}
+
+// What stays ambiguous: an Esc typed ahead of "[" or "O" and a character that
+// ends a key's sequence reads, all found together, as that key, as the
+// terminal's own bytes would. Typed apart, they are each their own key.
+TEST(KeyDecoder, AnEscTypedAheadOfAKeysSequenceIsThatKeyOnlyWhenFoundTogether) {
+  const struct {
+    std::string_view text;  // typed after the Esc
+    Keystroke together;
+  } cases[] = {
+      {"[D", LEFT},
+      {"OD", LEFT},
+      {"OP", key(KeyCode::f1)},
+      {"[Z", OTHER},  // Shift+Tab
+      {"[[A", key(KeyCode::f1)},
+  };
+  for (const auto& c : cases) {
+    const auto keys = esc_then(c.text);
+    const std::string bytes = printable(joined(keys));
+    EXPECT_EQ(found_in_one_read(keys), std::vector{c.together}) << "in one read: " << bytes;
+    EXPECT_EQ(esc_found_then_30_ms_apart(keys), std::vector{c.together}) << "30 ms apart: " << bytes;
+    EXPECT_EQ(typed_100_ms_apart(keys), keystrokes_of("\x1b" + std::string(c.text))) << "100 ms apart: " << bytes;
   }
 }
 

@@ -1,6 +1,8 @@
 // The key decoder's state machine: one byte at a time, one state per place inside a key's bytes.
 #include "console/terminal/key_decoder.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "console/terminal/code_page_437.h"
@@ -26,22 +28,19 @@ constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2f; 
 constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
 
 // The first number of a parameter string ("5" in "5;3"), none when the string
-// is empty or starts with a private marker.
+// is empty, starts with a private marker or holds a number too large for any key.
 std::optional<int> first_number(std::string_view parameters) {
-  if (parameters.empty() || parameters[0] < '0' || parameters[0] > '9') return std::nullopt;
   int n = 0;
-  for (const char c : parameters) {
-    if (c < '0' || c > '9') break;
-    if (n < 10000) n = n * 10 + (c - '0');
+  if (std::from_chars(parameters.data(), parameters.data() + parameters.size(), n).ec != std::errc{}) {
+    return std::nullopt;
   }
   return n;
 }
 
 bool digits_and_semicolons(std::string_view parameters) {
-  for (const char c : parameters) {
-    if ((c < '0' || c > '9') && c != ';') return false;
-  }
-  return !parameters.empty();
+  // std::ranges::all_of and count are missing from clang 14's libc++.
+  return !parameters.empty() && std::all_of(parameters.begin(), parameters.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
 // The arrows share their final byte between CSI and SS3, with or without
@@ -64,8 +63,7 @@ std::optional<KeyCode> cursor_key(std::uint8_t final_byte) {
 
 // The VT220 numbered keys, CSI n ~ (and rxvt's CSI n $ / ^ / @).
 KeyCode numbered_key(std::optional<int> n) {
-  if (!n) return KeyCode::other;
-  switch (*n) {
+  switch (n.value_or(0)) {
     case 1: return KeyCode::home;  // VT220 Find, the Linux console's Home
     case 2: return KeyCode::insert;
     case 3: return KeyCode::delete_key;
@@ -103,10 +101,8 @@ KeyCode csi_key(std::string_view parameters, std::optional<int> n, std::uint8_t 
 // a focus report (CSI I, CSI O) or urxvt's mouse report (three numbers, M).
 bool is_report(std::string_view parameters, std::uint8_t final_byte) {
   if ((final_byte == 'I' || final_byte == 'O') && parameters.empty()) return true;
-  if (final_byte != 'M' || !digits_and_semicolons(parameters)) return false;
-  int semicolons = 0;
-  for (const char c : parameters) semicolons += c == ';';
-  return semicolons == 2;
+  return final_byte == 'M' && digits_and_semicolons(parameters) &&
+         std::count(parameters.begin(), parameters.end(), ';') == 2;
 }
 
 constexpr int PASTE_START = 200;
@@ -182,8 +178,10 @@ void KeyDecoder::in_ground(std::uint8_t byte) {
 void KeyDecoder::in_escape(std::uint8_t byte) {
   sequence_waited_ = sequence_waited_ || byte_waited_;
   parameter_count_ = 0;
-  intermediate_count_ = 0;
+  intermediates_ = false;
   overlong_ = false;
+  typed_.clear();
+  typed_long_ = false;
   if (byte == '[') {
     state_ = State::csi;
   } else if (byte == 'O') {
@@ -193,18 +191,17 @@ void KeyDecoder::in_escape(std::uint8_t byte) {
   } else if (opens_control_string(byte)) {
     state_ = State::control_string;
     string_opener_ = byte;
-    string_.clear();
-    string_long_ = false;
+  } else if (sequence_waited_) {
+    // Typed ahead: the Esc, then the key that followed it, "\" and Ctrl+X
+    // included.
+    deliver(Keystroke::character(KEY_ESC));
+    to_ground();
+    add(byte);
   } else if (cancels(byte)) {
     to_ground();
   } else if (byte == '\\') {
     // ST where no string began: no key.
     to_ground();
-  } else if (sequence_waited_) {
-    // Typed ahead: the Esc, then the key that followed it.
-    deliver(Keystroke::character(KEY_ESC));
-    to_ground();
-    add(byte);
   } else if (byte >= 0x80) {
     alt_ = true;
     start_utf8(byte);
@@ -217,37 +214,44 @@ void KeyDecoder::in_escape(std::uint8_t byte) {
 }
 
 void KeyDecoder::in_meta_escape(std::uint8_t byte) {
-  if (byte == '[' || byte == 'O') {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
+  if ((byte == '[' || byte == 'O') && !sequence_waited_) {
     // rxvt's Alt with a cursor or function key: the key itself.
     in_escape(byte);
     alt_ = true;
     return;
   }
-  // Otherwise the first ESC was a lone Esc, and the second starts afresh.
+  // Otherwise the first ESC was a lone Esc (typed ahead, even of a key's
+  // sequence, it is one), and the second starts afresh: a third makes two
+  // pending again.
   deliver(Keystroke::character(KEY_ESC));
-  if (byte == ESC) return;  // still two ESCs pending
-  state_ = State::escape;
   in_escape(byte);
 }
 
 void KeyDecoder::in_csi(std::uint8_t byte) {
-  if (byte == '[' && parameter_count_ == 0 && intermediate_count_ == 0) {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
+  if (byte == '[' && parameter_count_ == 0 && !intermediates_) {
+    record(byte);
     state_ = State::linux_function;
   } else if (is_parameter(byte)) {
-    // Parameters after an intermediate break the grammar: an unknown key.
-    if (intermediate_count_ > 0) overlong_ = true;
+    record(byte);
     keep_parameter(byte);
-  } else if (byte == '$' && intermediate_count_ == 0 &&
+  } else if (byte == '$' && !intermediates_ &&
              digits_and_semicolons({parameters_, parameter_count_})) {
     // rxvt ends its shifted keys with '$', which the grammar makes an
     // intermediate; after plain numbers it can only be rxvt's final byte.
     end_csi(byte);
   } else if (is_intermediate(byte)) {
-    ++intermediate_count_;
+    record(byte);
+    intermediates_ = true;
   } else if (is_final(byte)) {
     end_csi(byte);
   } else if (cancels(byte)) {
     to_ground();
+  } else if (typed_ahead()) {
+    // Enter, Backspace or a letter such as "é" after an Esc and "[".
+    retype_sequence('[');
+    add(byte);
   } else {
     // A control byte or a non-ASCII byte: the sequence was cut short.
     cut_short(byte);
@@ -278,14 +282,16 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
     to_ground();
     return;
   }
-  // Too long, or with an intermediate other than rxvt's '$': no key's.
-  if (overlong_ || (intermediate_count_ > 0 && final_byte != '$')) {
+  // Too long, or with an intermediate (rxvt's '$' came here as a final): no
+  // key's, parameters after the intermediate or not.
+  if (overlong_ || intermediates_) {
     deliver_special(KeyCode::other);
     to_ground();
     return;
   }
-  if (final_byte == 'M' && parameters.empty() && intermediate_count_ == 0) {
+  if (final_byte == 'M' && parameters.empty()) {
     // An X10 mouse report: button, column and row follow as three raw bytes.
+    record(final_byte);
     state_ = State::mouse;
     mouse_bytes_left_ = 3;
     return;
@@ -300,30 +306,35 @@ void KeyDecoder::end_csi(std::uint8_t final_byte) {
 }
 
 void KeyDecoder::in_linux_function(std::uint8_t byte) {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
+  constexpr KeyCode LINUX_F1_F5[] = {KeyCode::f1, KeyCode::f2, KeyCode::f3, KeyCode::f4, KeyCode::f5};
   if (cancels(byte)) {
     to_ground();
-    return;
-  }
-  if (byte < 0x20 || byte >= DEL) {
+  } else if (byte >= 'A' && byte <= 'E') {
+    deliver_special(LINUX_F1_F5[byte - 'A']);
+    to_ground();
+  } else if (typed_ahead()) {
+    retype_sequence('[');
+    add(byte);
+  } else if (byte < 0x20 || byte >= DEL) {
     cut_short(byte);
-    return;
+  } else {
+    deliver_special(KeyCode::other);
+    to_ground();
   }
-  constexpr KeyCode LINUX_F1_F5[] = {KeyCode::f1, KeyCode::f2, KeyCode::f3, KeyCode::f4, KeyCode::f5};
-  deliver_special(byte >= 'A' && byte <= 'E' ? LINUX_F1_F5[byte - 'A'] : KeyCode::other);
-  to_ground();
 }
 
 void KeyDecoder::in_ss3(std::uint8_t byte) {
   sequence_waited_ = sequence_waited_ || byte_waited_;
   if (is_parameter(byte)) {
     // Some terminals put the modifier here: ESC O 5 D.
-    keep_parameter(byte);
+    record(byte);
   } else if (is_final(byte)) {
     end_ss3(byte);
   } else if (cancels(byte)) {
     to_ground();
-  } else if (sequence_waited_) {
-    retype_after_escape('O', std::string(parameters_, parameter_count_));
+  } else if (typed_ahead()) {
+    retype_sequence('O');
     add(byte);
   } else {
     cut_short(byte);
@@ -342,15 +353,32 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte) {
     deliver(Keystroke::character('='));
   } else if (final_byte >= 'j' && final_byte <= 'y') {
     deliver(Keystroke::character(static_cast<std::uint8_t>(KEYPAD[final_byte - 'j'])));
-  } else if (sequence_waited_) {
+  } else if (typed_ahead()) {
     // No key sends it: "OLD ROWLEY" typed after an Esc.
-    retype_after_escape('O', std::string(parameters_, parameter_count_));
+    retype_sequence('O');
     add(final_byte);
     return;
   } else {
     deliver_special(KeyCode::other);
   }
   to_ground();
+}
+
+void KeyDecoder::record(std::uint8_t byte) {
+  if (typed_long_) return;
+  typed_.push_back(static_cast<char>(byte));
+  if (typed_.size() > MAX_TYPED) {
+    typed_long_ = true;
+    typed_.clear();
+  }
+}
+
+bool KeyDecoder::typed_ahead() const { return sequence_waited_ && !typed_long_; }
+
+void KeyDecoder::retype_sequence(std::uint8_t opener) {
+  std::string typed = std::move(typed_);
+  typed_.clear();
+  retype_after_escape(opener, std::move(typed));
 }
 
 void KeyDecoder::retype_after_escape(std::uint8_t opener, std::string typed) {
@@ -410,14 +438,10 @@ void KeyDecoder::in_control_string(std::uint8_t byte) {
   } else if (byte == ESC) {
     // ESC \ is the string's ST; anything else shows it was typed.
     state_ = State::string_escape;
-  } else if (!string_long_) {
+  } else {
     // The content, UTF-8 or not, is kept as bytes: a continuation byte such
     // as 0x9c (the 8-bit ST) belongs to a character of the text.
-    string_.push_back(static_cast<char>(byte));
-    if (string_.size() > MAX_TYPED_STRING) {
-      string_long_ = true;
-      string_.clear();
-    }
+    record(byte);
   }
 }
 
@@ -432,31 +456,35 @@ void KeyDecoder::in_string_escape(std::uint8_t byte) {
 }
 
 void KeyDecoder::end_open_string() {
-  if (string_long_) {
+  if (typed_long_) {
     // Longer than anyone types between an Esc and a pause: a terminal's,
     // cut off.
     to_ground();
-  } else if (string_.empty()) {
-    // Nothing came after the ESC ] (or P, _, ^, X): Alt with the key.
+  } else if (typed_.empty() && !sequence_waited_) {
+    // Nothing came after the ESC ] (or P, _, ^, X) as it came: Alt with the key.
     deliver_special(KeyCode::other);
     to_ground();
   } else {
     // Typed: an Esc, then each key as it would have come without the Esc.
-    std::string typed = std::move(string_);
-    string_.clear();
-    retype_after_escape(string_opener_, std::move(typed));
+    retype_sequence(string_opener_);
   }
 }
 
 void KeyDecoder::in_mouse(std::uint8_t byte) {
   // The three bytes are raw values (32 and up, or anything at all for far
   // columns), so only an ESC can tell that the report was cut short.
-  if (byte == ESC) {
+  sequence_waited_ = sequence_waited_ || byte_waited_;
+  if (byte == ESC && typed_ahead()) {
+    retype_sequence('[');
+    add(byte);
+  } else if (byte == ESC) {
     cut_short(byte);
   } else if (cancels(byte)) {
     to_ground();
   } else if (--mouse_bytes_left_ == 0) {
     to_ground();  // a report, not a key
+  } else {
+    record(byte);
   }
 }
 
@@ -469,16 +497,18 @@ void KeyDecoder::flush() {
       deliver(Keystroke::character(KEY_ESC));
       break;
     case State::ss3:
-      if (sequence_waited_) {
-        retype_after_escape('O', std::string(parameters_, parameter_count_));
+    case State::csi:
+    case State::linux_function:
+    case State::mouse:
+      if (typed_ahead()) {
+        retype_sequence(state_ == State::ss3 ? 'O' : '[');
+        // What was typed may end inside a character.
+        flush();
         return;
       }
       deliver_special(KeyCode::other);
       break;
-    case State::csi:
-    case State::linux_function:
-    case State::utf8:
-    case State::mouse: deliver_special(KeyCode::other); break;
+    case State::utf8: deliver_special(KeyCode::other); break;
     case State::control_string:
       end_open_string();
       // What was typed may end inside a character.

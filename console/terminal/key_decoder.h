@@ -23,50 +23,42 @@
 //     closed by BEL or ST (ESC \)           answer to a query, skipped whatever
 //                                           its length
 //   the same, never closed                  Esc, then the keys its bytes make
-//   ESC \                                   nothing, also where no string began
+//   ESC \                                   nothing, also where no string began,
+//                                           but for an Esc typed ahead of "\"
 //   ESC [ < ... M, ESC [ ? ... c and any    nothing: a report (mouse, device
 //   CSI with a private marker; ESC [ I,     attributes, a mode, focus) that no
 //   ESC [ O; ESC [ n ; n ; n M              key sends
 //   ESC [ M and three bytes                 nothing: an X10 mouse report
 //   ESC followed by a key                   one key without a character (Alt+key)
-//   the same, found waiting unread          Esc, then that key
 //   ESC ESC [ ..., ESC ESC O ...            the key of the sequence (rxvt's Alt)
+//   either, found waiting unread            Esc, then that key
 //   a UTF-8 character                       its code page 437 code, or a key
 //                                           without a character
 //   any other control byte                  that code (Tab is 9)
 //
-// A sequence the decoder does not know, one cut short by another control byte,
-// or one left unfinished for 50 ms, is one keystroke without a character
-// (KeyCode::other). A byte that cannot begin or continue UTF-8, and a UTF-8
-// character cut short, is also one such keystroke each; the byte that cut it
-// short is then decoded afresh. So every key the user presses gives exactly one
-// keystroke, whatever the terminal sends for it, and no input can stall it.
+// An unknown sequence, one cut short by a control byte or left unfinished
+// for 50 ms, a byte that is no UTF-8 and a UTF-8 character cut short are one
+// keystroke without a character (KeyCode::other) each; the byte that cut one
+// short is decoded afresh. So every key gives one keystroke, and nothing stalls.
 //
-// What the terminal sends on its own account gives none. A terminal sends
-// its control strings whole and closes them (BEL or ST); a person who types
-// Esc and then P, X, ], ^ or _ never does, and ends with Enter. So a string
-// still open after 50 ms of silence, or cut short by an ESC that is no ST, was
-// typed: it gives an Esc, then the keys its bytes make, the P (or X, ...)
-// included. One that nothing followed was Alt with the key, one keystroke
-// without a character. A string longer than anyone types (1 KB) is a
-// terminal's whatever becomes of it, skipped, so a never-ending one costs no
-// memory. CAN or SUB, inside a sequence or straight after its ESC, abandons
-// it, as it does for a terminal: no keystroke, none for the CAN or SUB
-// either. 8-bit C1 controls are not recognised: the input is UTF-8, in which
-// bytes 0x80-0x9f only continue characters, and a terminal sends C1 controls
-// only to a program that asks for them.
+// A terminal closes its control strings; a person who types Esc and then P,
+// X, ], ^ or _ does not. So a string still open after 50 ms of silence, or cut
+// short by an ESC that is no ST, was typed: an Esc, then the keys its bytes
+// make (left empty, Alt with the key). One over 1 KB is a terminal's, skipped
+// without being kept. CAN or SUB abandons a sequence, as for a terminal, and
+// is no keystroke itself, but for Ctrl+X or Ctrl+Z straight after an ESC
+// typed ahead. 8-bit C1 controls are not recognised: in UTF-8, their bytes
+// only continue characters.
 //
-// Bytes that waited unread (typed during a pause, while a frame was being
-// drawn, while the program was stopped) may hold keys typed far apart side
-// by side, so their timing no longer tells an Esc and a key from Alt with
-// that key. The program has no use for Alt, while an Esc typed ahead erases
-// the answer: where the ESC or a byte after it waited, an ESC followed by
-// anything but what continues a sequence (ESC [, ESC O, ESC ESC, a control
-// string's opener, ST, CAN, SUB) is an Esc, then the key that followed it;
-// so is, where one of its bytes waited, an ESC O sequence that no key sends
-// (ESC O L of "OLD ROWLEY") or one cut short. What stays ambiguous is an Esc typed
-// ahead of what a key's sequence is made of: an Esc followed by "[D" or "OD"
-// reads as Left, as the terminal's own bytes would.
+// Bytes that waited unread (typed during a pause, a frame, a stop) may hold
+// keys typed far apart side by side, so their timing no longer tells an Esc
+// and a key from Alt with it. The program has no use for Alt, while an Esc
+// erases the answer: where the ESC or a byte after it waited, an ESC and what
+// completes neither a key's sequence nor a terminal's string or report is an
+// Esc, then those keys as typed (ESC P and silence, ESC [ Enter, ESC O L of
+// "OLD ROWLEY", ESC ESC [ D: an Esc, then Left). What stays ambiguous is an
+// Esc typed ahead of "[" or "O" and a character that ends a key's sequence:
+// "[D" or "OD" after it reads as Left, as the terminal's own bytes would.
 #pragma once
 
 #include <chrono>
@@ -150,6 +142,12 @@ class KeyDecoder {
   void deliver_special(KeyCode code) { deliver(Keystroke::special(code)); }
   void to_ground();
   void cut_short(std::uint8_t byte);
+  // Keeps a byte of the sequence or string in progress, in case it was typed.
+  void record(std::uint8_t byte);
+  // The sequence in progress may still turn out to be keys typed after an Esc.
+  bool typed_ahead() const;
+  // It did: retype_after_escape() with the bytes record() kept.
+  void retype_sequence(std::uint8_t opener);
   // An ESC that was typed (two, where rxvt's Alt prefix stood in front), and
   // after it what no terminal sends: the Escs, then `opener` and `typed` as
   // the keys they are without it.
@@ -168,15 +166,16 @@ class KeyDecoder {
   static constexpr std::size_t MAX_SEQUENCE = 16;
   char parameters_[MAX_SEQUENCE] = {};
   std::size_t parameter_count_ = 0;
-  std::size_t intermediate_count_ = 0;
+  bool intermediates_ = false;  // an intermediate byte came, which no key sends
   bool overlong_ = false;
 
-  // The control string's bytes, in case it turns out to have been typed; past
-  // this many it is a terminal's, however it ends, and is no longer kept.
-  static constexpr std::size_t MAX_TYPED_STRING = 1024;
-  std::string string_;
+  // The bytes after the ESC and its opener ("[", "O", "]", "P", ...), in case
+  // they turn out to have been typed; past this many they are a terminal's,
+  // however they end, and are no longer kept.
+  static constexpr std::size_t MAX_TYPED = 1024;
+  std::string typed_;
+  bool typed_long_ = false;
   std::uint8_t string_opener_ = 0;
-  bool string_long_ = false;
   int mouse_bytes_left_ = 0;
 
   // The character being collected from UTF-8.
