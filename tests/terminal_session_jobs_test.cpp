@@ -71,8 +71,15 @@ TEST(ProgramOnTerminal, AnOrphanedBackgroundJobSaysItCannotTakeTheTerminal) {
     const pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);
+      const pid_t leader = getpid();
       const pid_t program = fork();
-      if (program == 0) exec_program(ends.slave, errors[1]);
+      if (program == 0) {
+        // Not before the leader has gone: until then the group is not yet
+        // orphaned, and a busy machine could let the program reach the
+        // terminal first, where it would be stopped instead of refused.
+        while (getppid() == leader) usleep(1000);
+        exec_program(ends.slave, errors[1]);
+      }
       [[maybe_unused]] const ssize_t n = write(pid_pipe[1], &program, sizeof program);
       _exit(0);
     }
