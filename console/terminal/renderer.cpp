@@ -73,7 +73,9 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "console/terminal/code_page_437.h"
@@ -106,12 +108,8 @@ constexpr int SCROLL_OVERHEAD = 15;
 // A number of at most a few digits, without the allocation of std::to_string.
 void append_number(std::string& out, int n) {
   char digits[12];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (length > 0) out += digits[--length];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+  out.append(digits, end);
 }
 
 // A relative or column move: CSI n <final>, without the n when it is 1.
@@ -213,25 +211,18 @@ std::string Renderer::session_end() const {
   return s;
 }
 
-std::string_view Renderer::glyph(std::uint8_t code) const {
-  static constexpr std::string_view BLANK = " ";
-  static constexpr std::string_view UNKNOWN = "?";
+void Renderer::append_glyph(std::string& out, std::uint8_t code) const {
   if (code >= 32 && code <= 126) {
-    // Points into a table of all printable characters, so the view outlives the call.
-    static constexpr std::string_view PRINTABLE =
-        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-        "abcdefghijklmnopqrstuvwxyz{|}~";
-    return PRINTABLE.substr(code - 32, 1);
-  }
-  if (code == DOUBLE_LINE) {
+    out += static_cast<char>(code);
+  } else if (code == DOUBLE_LINE) {
     switch (line_drawing_) {
-      case LineDrawing::utf8: return double_line_utf8_;
-      case LineDrawing::dec_graphics: return "q";
-      case LineDrawing::ascii: return "=";
+      case LineDrawing::utf8: out += double_line_utf8_; break;
+      case LineDrawing::dec_graphics: out += 'q'; break;
+      case LineDrawing::ascii: out += '='; break;
     }
+  } else {
+    out += code == 0 || code == 255 ? ' ' : '?';
   }
-  if (code == 0 || code == 255) return BLANK;
-  return UNKNOWN;
 }
 
 bool Renderer::is_line_graphic(std::uint8_t code) const {
@@ -285,7 +276,7 @@ std::optional<std::string> Renderer::rewrite_to(int column, const TextScreen& sc
         is_line_graphic(cell.code) != t.line_graphics) {
       return std::nullopt;
     }
-    s += glyph(cell.code);
+    append_glyph(s, cell.code);
   }
   return s;
 }
@@ -347,11 +338,7 @@ void Renderer::paint(std::string& out, int row, int column, const Cell& cell) {
   const bool line_graphic = is_line_graphic(cell.code);
   if (terminal_.line_graphics != line_graphic) use_line_graphics(out, line_graphic);
   if (row == SCREEN_ROWS && column == SCREEN_WIDTH) out += AUTOWRAP_OFF;
-  if (cell.code >= 32 && cell.code <= 126) {
-    out += static_cast<char>(cell.code);
-  } else {
-    out += glyph(cell.code);
-  }
+  append_glyph(out, cell.code);
   shown_[row - 1][column - 1] = ShownCell{cell.code, cell.attribute.bits};
   if (column < SCREEN_WIDTH) {
     terminal_.column = column + 1;

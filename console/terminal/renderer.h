@@ -80,7 +80,8 @@ class Renderer {
 
   int cells_to_paint(const TextScreen& screen, int shift) const;
   std::optional<std::string> rewrite_to(int column, const TextScreen& screen) const;
-  std::string_view glyph(std::uint8_t code) const;
+  // The character the terminal is sent for grid code `code`.
+  void append_glyph(std::string& out, std::uint8_t code) const;
   bool is_line_graphic(std::uint8_t code) const;
 
   LineDrawing line_drawing_;
