@@ -6,10 +6,12 @@
 // stands alone.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -53,12 +55,13 @@ struct TerminalKind {
   LineDrawing line_drawing;
   // Something outside the program turns autowrap back on before every frame.
   bool autowrap_forced_on;
+  CursorColour cursor_colour = CursorColour::terminal_own;
 };
 
 void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.name; }
 
 const TerminalKind TERMINAL_KINDS[] = {
-    {"Utf8", LineDrawing::utf8, false},
+    {"Utf8", LineDrawing::utf8, false, CursorColour::grid_foreground},
     {"Utf8AutowrapOn", LineDrawing::utf8, true},
     {"DecGraphics", LineDrawing::dec_graphics, false},
     {"DecGraphicsAutowrapOn", LineDrawing::dec_graphics, true},
@@ -70,7 +73,7 @@ class Drawing {
  public:
   explicit Drawing(const TerminalKind& terminal_kind)
       : kind(terminal_kind),
-        renderer(kind.line_drawing),
+        renderer(kind.line_drawing, kind.cursor_colour),
         terminal(SCREEN_ROWS, SCREEN_WIDTH, kind.line_drawing == LineDrawing::utf8) {
     terminal.feed(renderer.session_start());
   }
@@ -670,6 +673,25 @@ TEST(RendererSession, StartTurnsAutowrapOff) {
   terminal.feed(Renderer(LineDrawing::utf8).session_start());
   terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
   EXPECT_EQ(terminal.take_answers(), "\x1b[?7;2$y");
+}
+
+// Where asked, the cursor is the grid's light grey while the session lasts,
+// and the terminal's own again after it; else its colour is never touched.
+TEST(RendererSession, TheCursorsColourIsTheGridsUntilTheEnd) {
+  const struct {
+    CursorColour asked;
+    std::optional<std::string> during;
+  } cases[] = {{CursorColour::grid_foreground, "rgb:aa/aa/aa"}, {CursorColour::terminal_own, std::nullopt}};
+  for (const auto& c : cases) {
+    const Renderer renderer(LineDrawing::utf8, c.asked);
+    EmulatedTerminal terminal;
+    terminal.feed(renderer.session_start());
+    EXPECT_EQ(terminal.cursor_colour(), c.during);
+    terminal.feed(renderer.session_end());
+    EXPECT_EQ(terminal.cursor_colour(), std::nullopt);
+    EXPECT_EQ(occurrences(renderer.session_start() + renderer.session_end(), "\x1b]"), c.during ? 2u : 0u)
+        << "no colour sequence unless asked";
+  }
 }
 
 // Terminals that wrap at once, without waiting for the next character, would

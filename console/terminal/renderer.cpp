@@ -57,6 +57,14 @@
 //           ESC ( B           ASCII back into G0: before any other character,
 //                             at the end of every frame, at every full redraw
 //                             and at the session's end
+//   OSC 12  ESC ] 12 ; rgb:aa/aa/aa ST   (ST is ESC followed by a backslash)
+//                             the cursor's colour: the grid's light grey, so
+//                             that a terminal whose own cursor is drawn in
+//                             black still shows it on the black cells. Sent
+//                             at the session's start, only with
+//                             CursorColour::grid_foreground.
+//   OSC 112 ESC ] 112 ST      the terminal's own cursor colour back (at the
+//                             session's end, after an OSC 12)
 //   DECSC   ESC 7             save the cursor, and
 //   DECRC   ESC 8             restore it: around the region reset at the
 //                             session's end, which must not move the cursor
@@ -94,6 +102,8 @@ constexpr std::string_view G0_LINE_GRAPHICS = "\x1b(0";
 constexpr std::string_view SCROLL_REGION_ROWS = "\x1b[1;24r";
 constexpr std::string_view SCROLL_REGION_RESET = "\x1b[r";
 constexpr std::string_view ERASE_ALL = "\x1b[2J";
+constexpr std::string_view CURSOR_COLOUR_GRID = "\x1b]12;rgb:aa/aa/aa\x1b\\";
+constexpr std::string_view CURSOR_COLOUR_RESET = "\x1b]112\x1b\\";
 constexpr std::string_view CURSOR_SAVE = "\x1b" "7";
 constexpr std::string_view CURSOR_RESTORE = "\x1b" "8";
 
@@ -178,8 +188,10 @@ int background_sgr(int colour) { return 40 + TERMINAL_COLOUR[colour]; }
 
 }  // namespace
 
-Renderer::Renderer(LineDrawing line_drawing)
-    : line_drawing_(line_drawing), double_line_utf8_(utf8(code_page_437_character(DOUBLE_LINE))) {}
+Renderer::Renderer(LineDrawing line_drawing, CursorColour cursor_colour)
+    : line_drawing_(line_drawing),
+      cursor_colour_(cursor_colour),
+      double_line_utf8_(utf8(code_page_437_character(DOUBLE_LINE))) {}
 
 void Renderer::invalidate() { drawn_ = false; }
 
@@ -195,7 +207,11 @@ std::string Renderer::size_notice(int columns, int rows) const {
   return text;
 }
 
-std::string Renderer::session_start() const { return std::string(AUTOWRAP_OFF); }
+std::string Renderer::session_start() const {
+  std::string s(AUTOWRAP_OFF);
+  if (cursor_colour_ == CursorColour::grid_foreground) s += CURSOR_COLOUR_GRID;
+  return s;
+}
 
 std::string Renderer::session_end() const {
   // A signal may cut a frame short between setting the scrolling region and
@@ -208,6 +224,7 @@ std::string Renderer::session_end() const {
   s += ATTRIBUTES_RESET;
   s += AUTOWRAP_ON;
   s += CURSOR_SHOW;
+  if (cursor_colour_ == CursorColour::grid_foreground) s += CURSOR_COLOUR_RESET;
   return s;
 }
 

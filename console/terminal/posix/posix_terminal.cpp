@@ -41,7 +41,8 @@ std::optional<std::string> Terminal::reason_not_to_start() {
 }
 
 struct Terminal::BackEnd {
-  Renderer renderer{line_drawing_for_locale()};
+  // A terminal may draw its cursor in black, unseen on the grid's black cells.
+  Renderer renderer{line_drawing_for_locale(), CursorColour::grid_foreground};
   TerminalSession session{renderer.session_start(), renderer.session_end()};
   FramedDisplay display{session, renderer};
   TerminalKeys keys{session, display};
