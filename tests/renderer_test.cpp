@@ -110,14 +110,34 @@ struct Scenario {
   std::vector<Step> steps;  // a frame is drawn and checked after each step
 };
 
+// The steps of each part, one after another.
+std::vector<Step> joined(std::initializer_list<std::vector<Step>> parts) {
+  std::vector<Step> steps;
+  for (const auto& part : parts) steps.insert(steps.end(), part.begin(), part.end());
+  return steps;
+}
+
 std::vector<Step> typing(const std::string& text) {
   std::vector<Step> steps;
   for (const char c : text) steps.push_back([c](TextScreen& s) { s.put_char(static_cast<std::uint8_t>(c)); });
   return steps;
 }
 
+// A mark written at each place, the cursor left on it.
+std::vector<Step> marks_at(std::initializer_list<std::pair<int, int>> places) {
+  std::vector<Step> steps;
+  for (const auto& [row, column] : places) {
+    steps.push_back([row, column](TextScreen& s) {
+      s.locate(row, column);
+      s.put_char('*');
+      s.locate(row, column);
+    });
+  }
+  return steps;
+}
+
 std::vector<Scenario> scenarios() {
-  std::vector<Scenario> all = {
+  return {
       {"StartState", {[](TextScreen&) {}}},
       {"TextAndAVisibleCursor",
        {[](TextScreen& s) {
@@ -298,12 +318,14 @@ std::vector<Scenario> scenarios() {
           s.put_char(DOUBLE_LINE);
           s.put_char(DOUBLE_LINE);
         }}},
-      {"CursorMoves",
-       {[](TextScreen& s) {
-          s.cls();
-          s.set_cursor_visible(true);
-          s.locate(25, 1);
-        }}},
+      // The cursor visits corners, edges and near neighbours.
+      {"CursorMoves", joined({{[](TextScreen& s) {
+                                s.cls();
+                                s.set_cursor_visible(true);
+                                s.locate(25, 1);
+                              }},
+                              marks_at({{1, 1}, {1, 80}, {2, 1}, {25, 1}, {24, 80}, {13, 40}, {13, 41},
+                                        {13, 39}, {12, 39}, {14, 2}, {14, 79}, {3, 3}, {3, 1}, {25, 79}})})},
       {"ClsAfterAColourChange",
        {[](TextScreen& s) {
           s.cls();
@@ -328,39 +350,23 @@ std::vector<Scenario> scenarios() {
             s.put_char(static_cast<std::uint8_t>(code));
           }
         }}},
+      {"TypingALine", joined({{[](TextScreen& s) {
+                                s.cls();
+                                s.locate(12, 1);
+                                s.print_text("HORSE NAME? ");
+                                s.set_cursor_visible(true);
+                              }},
+                              typing("SECRETARIAT"),
+                              {[](TextScreen& s) {
+                                 s.cursor_left();
+                                 s.put_char(' ');
+                                 s.cursor_left();
+                               },
+                               [](TextScreen& s) {
+                                 s.new_line();
+                                 s.set_cursor_visible(false);
+                               }}})},
   };
-
-  Scenario typed{"TypingALine", {[](TextScreen& s) {
-                                   s.cls();
-                                   s.locate(12, 1);
-                                   s.print_text("HORSE NAME? ");
-                                   s.set_cursor_visible(true);
-                                 }}};
-  for (auto& step : typing("SECRETARIAT")) typed.steps.push_back(step);
-  typed.steps.push_back([](TextScreen& s) {
-    s.cursor_left();
-    s.put_char(' ');
-    s.cursor_left();
-  });
-  typed.steps.push_back([](TextScreen& s) {
-    s.new_line();
-    s.set_cursor_visible(false);
-  });
-  all.push_back(typed);
-
-  // The cursor visits corners, edges and near neighbours, writing a mark each time.
-  Scenario& moves = *std::find_if(all.begin(), all.end(),
-                                  [](const Scenario& s) { return std::string(s.name) == "CursorMoves"; });
-  const int positions[][2] = {{1, 1},   {1, 80},  {2, 1},  {25, 1},  {24, 80}, {13, 40}, {13, 41},
-                              {13, 39}, {12, 39}, {14, 2}, {14, 79}, {3, 3},   {3, 1},   {25, 79}};
-  for (const auto& p : positions) {
-    moves.steps.push_back([row = p[0], column = p[1]](TextScreen& s) {
-      s.locate(row, column);
-      s.put_char('*');
-      s.locate(row, column);
-    });
-  }
-  return all;
 }
 
 class RendererSequence : public ::testing::TestWithParam<TerminalKind> {};
