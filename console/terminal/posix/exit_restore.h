@@ -39,6 +39,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal/terminal_events.h"
+
 namespace console::terminal {
 
 class ExitRestore {
@@ -75,12 +77,9 @@ class ExitRestore {
   // finds nothing left to do.
   void restore();
 
-  // The signals that came in since the last call. Takes no system call.
-  struct Events {
-    bool resumed = false;  // SIGCONT: the program was stopped and goes on
-    bool resized = false;  // SIGWINCH
-  };
-  Events take_events();
+  // What the signals brought since the last call: a resume for SIGCONT, a
+  // resize for SIGWINCH. Takes no system call.
+  TerminalEvents take_events();
 
   // Readable whenever a signal has brought something for take_events().
   int wake_fd() const { return wake_.read_fd; }
