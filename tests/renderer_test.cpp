@@ -556,6 +556,45 @@ TEST(RendererScroll, IsSentOnlyWhenItSendsLessThanRepaintingInPlace) {
   }
 }
 
+// Each move of the cursor alone is the shortest the terminal understands from
+// where the cursor stands: a carriage return and line feeds, a relative move,
+// a column, backspaces, the cells passed written again, or the position itself.
+TEST_F(RendererTest, EachCursorMoveIsTheShortestFromWhereTheCursorStands) {
+  const struct {
+    const char* what;
+    int from_row, from_column;  // after a character written in column 80 where from_column is 80
+    int row, column;
+    std::string_view bytes;
+  } cases[] = {
+      {"five right", 10, 10, 10, 15, "\x1b[5C"},
+      {"one left", 10, 10, 10, 9, "\b"},
+      {"five left", 10, 30, 10, 25, "\x1b[5D"},
+      {"from column 1 to column 5 (CUF takes four bytes too)", 10, 1, 10, 5, "\x1b[5G"},
+      {"two right over cells that show what the grid holds", 10, 10, 10, 12, "JK"},
+      {"from the right edge to the start of the row above", 13, 80, 12, 1, "\r\x1b[A"},
+      {"from the right edge two rows down", 13, 80, 15, 1, "\r\n\n"},
+      {"across the screen", 3, 5, 20, 40, "\x1b[20;40H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d(TERMINAL_KINDS[0]);
+    d.screen.cls();
+    d.screen.set_cursor_visible(true);
+    d.draw();
+    d.screen.locate(c.from_row, 1);
+    d.screen.print_text("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    if (c.from_column == SCREEN_WIDTH) {
+      d.screen.locate(c.from_row, SCREEN_WIDTH);
+      d.screen.put_char('E');
+    }
+    d.screen.locate(c.from_row, c.from_column);
+    d.draw();
+    d.screen.locate(c.row, c.column);
+    EXPECT_EQ(d.draw(), c.bytes);
+    EXPECT_SHOWN(d);
+  }
+}
+
 TEST_F(RendererTest, CursorVisibilityIsSentOnlyWhenItChanges) {
   screen.cls();
   drawing.draw();
