@@ -33,7 +33,8 @@ char32_t code_page_437_character(std::uint8_t code) {
 }
 
 std::optional<std::uint8_t> code_page_437_code(char32_t character) {
-  const auto found = std::ranges::find(UPPER_HALF, character);
+  // std::find, not std::ranges::find, which libc++ 14 does not have.
+  const auto found = std::find(UPPER_HALF.begin(), UPPER_HALF.end(), character);
   if (found == UPPER_HALF.end()) return std::nullopt;
   return static_cast<std::uint8_t>(128 + (found - UPPER_HALF.begin()));
 }
