@@ -127,7 +127,7 @@ std::vector<Step> typing(const std::string& text) {
 std::vector<Step> marks_at(std::initializer_list<std::pair<int, int>> places) {
   std::vector<Step> steps;
   for (const auto& [row, column] : places) {
-    steps.push_back([row, column](TextScreen& s) {
+    steps.push_back([row = row, column = column](TextScreen& s) {
       s.locate(row, column);
       s.put_char('*');
       s.locate(row, column);
