@@ -119,7 +119,7 @@ constexpr int SCROLL_OVERHEAD = 15;
 void append_number(std::string& out, int n) {
   char digits[12];
   const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
-  out.append(digits, end);
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // A relative or column move: CSI n <final>, without the n when it is 1.
@@ -228,10 +228,8 @@ std::string Renderer::session_end() const {
   return s;
 }
 
-void Renderer::append_glyph(std::string& out, std::uint8_t code) const {
-  if (code >= 32 && code <= 126) {
-    out += static_cast<char>(code);
-  } else if (code == DOUBLE_LINE) {
+void Renderer::append_other_glyph(std::string& out, std::uint8_t code) const {
+  if (code == DOUBLE_LINE) {
     switch (line_drawing_) {
       case LineDrawing::utf8: out += double_line_utf8_; break;
       case LineDrawing::dec_graphics: out += 'q'; break;

@@ -87,8 +87,16 @@ class Renderer {
 
   int cells_to_paint(const TextScreen& screen, int shift) const;
   std::optional<std::string> rewrite_to(int column, const TextScreen& screen) const;
-  // The character the terminal is sent for grid code `code`.
-  void append_glyph(std::string& out, std::uint8_t code) const;
+  // The character the terminal is sent for grid code `code`. The printable
+  // ones, nearly every cell of a frame, cost no call.
+  void append_glyph(std::string& out, std::uint8_t code) const {
+    if (code >= 32 && code <= 126) {
+      out += static_cast<char>(code);
+    } else {
+      append_other_glyph(out, code);
+    }
+  }
+  void append_other_glyph(std::string& out, std::uint8_t code) const;
   bool is_line_graphic(std::uint8_t code) const;
 
   LineDrawing line_drawing_;
