@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -215,6 +216,19 @@ TEST(ExitRestoreJob, CtrlZStopsUntilTheJobGoesOn) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
+// Whether `pid` is soon found asleep (blocked in a system call), as /proc says.
+bool comes_to_sleep(pid_t pid) {
+  for (int look = 0; look < 500; ++look) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 0; i < 3 && stat >> field; ++i) {
+    }
+    if (field == "S") return true;
+    usleep(10'000);
+  }
+  return false;
+}
+
 // A Ctrl+Z that comes while the closing bytes wait on a terminal that does not
 // take them (a slow link) must not stop the program halfway out: it ends by
 // its signal once the bytes are through.
@@ -238,17 +252,21 @@ TEST(ExitRestoreJob, ACtrlZDuringTheLastRestoreIsHeldOff) {
   close(ready[1]);
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  usleep(50'000);  // into the handler, waiting on the write
+  // Then the child sleeps nowhere but in the handler's write.
+  ASSERT_TRUE(comes_to_sleep(child));
   kill(child, SIGTSTP);
   usleep(100'000);
   int status = 0;
-  const pid_t stopped = waitpid(child, &status, WUNTRACED | WNOHANG);
-  EXPECT_FALSE(stopped == child && WIFSTOPPED(status)) << "stopped halfway out";
-  if (stopped == child && WIFSTOPPED(status)) kill(child, SIGCONT);
+  bool stopped = waitpid(child, &status, WUNTRACED | WNOHANG) == child && WIFSTOPPED(status);
   char drain[4096];
   while (read(blocking[0], drain, sizeof drain) > 0) {
   }
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (stopped) kill(child, SIGCONT);
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+    stopped = true;
+    kill(child, SIGCONT);
+  }
+  EXPECT_FALSE(stopped) << "stopped halfway out";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
   close(blocking[0]);
   close(ready[0]);
