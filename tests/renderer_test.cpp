@@ -567,6 +567,7 @@ TEST_F(RendererTest, EachCursorMoveIsTheShortestFromWhereTheCursorStands) {
     std::string_view bytes;
   } cases[] = {
       {"five right", 10, 10, 10, 15, "\x1b[5C"},
+      {"five right on the top row", 1, 10, 1, 15, "\x1b[5C"},
       {"one left", 10, 10, 10, 9, "\b"},
       {"five left", 10, 30, 10, 25, "\x1b[5D"},
       {"from column 1 to column 5 (CUF takes four bytes too)", 10, 1, 10, 5, "\x1b[5G"},
@@ -574,6 +575,8 @@ TEST_F(RendererTest, EachCursorMoveIsTheShortestFromWhereTheCursorStands) {
       {"from the right edge to the start of the row above", 13, 80, 12, 1, "\r\x1b[A"},
       {"from the right edge two rows down", 13, 80, 15, 1, "\r\n\n"},
       {"across the screen", 3, 5, 20, 40, "\x1b[20;40H"},
+      {"from the right edge far up to column 1", 13, 80, 3, 1, "\x1b[3H"},
+      {"from the right edge to the top left corner", 13, 80, 1, 1, "\x1b[H"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
