@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "console/terminal/posix/terminal_session.h"
@@ -40,6 +41,21 @@ TEST(TerminalSessionWrite, AWriteNobodyReadsFailsWithTheSystemsReason) {
   close(keys[0]);
   close(keys[1]);
   close(screen[1]);
+}
+
+// The echo of a typed key is a frame of one byte.
+TEST(TerminalSessionWrite, AOneByteFrameGoesOutWhole) {
+  int keys[2];
+  int screen[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(pipe(screen), 0);
+  {
+    TerminalSession session("<", ">", keys[0], screen[1]);
+    EXPECT_NO_THROW(session.write("x"));
+  }
+  char bytes[16] = {};
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(read(screen[0], bytes, sizeof bytes))), "<x>");
+  for (const int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
 }
 
 }  // namespace
