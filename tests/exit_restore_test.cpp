@@ -169,15 +169,24 @@ TEST(ExitRestoreDeathTest, TheWakePipeTakesNoStandardDescriptorAndLeavesNothingO
       testing::ExitedWithCode(0), "^$");
 }
 
-// The C++ run-time's handler comes back with the one it had before.
-TEST(ExitRestoreDeathTest, PutsBackTheTerminateHandlerItFound) {
+// The C++ run-time's handler and the signal stack come back as they were
+// before: the stack it leaves is freed with it.
+TEST(ExitRestoreDeathTest, PutsBackTheTerminateHandlerAndTheSignalStackItFound) {
   EXPECT_EXIT(
       {
         std::set_terminate([] {
           std::fputs("the handler from before", stderr);
           std::_Exit(3);
         });
+        stack_t before{};
+        sigaltstack(nullptr, &before);
         { const ExitRestore restore({}); }
+        stack_t after{};
+        sigaltstack(nullptr, &after);
+        if (after.ss_sp != before.ss_sp || after.ss_flags != before.ss_flags) {
+          std::fputs("the signal stack left behind", stderr);
+          std::_Exit(1);
+        }
         std::terminate();
       },
       testing::ExitedWithCode(3), "the handler from before");
