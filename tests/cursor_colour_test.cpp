@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,21 +36,24 @@ constexpr std::string_view GRID_CURSOR = "\x1b]12;rgb:aa/aa/aa\x1b\\";
 constexpr std::string_view OWN_CURSOR = "\x1b]112\x1b\\";
 constexpr std::string_view TITLE_WAITS = "PRESS ANY KEY TO CONTINUE";
 
-// The program on a fresh pseudo-terminal of 80 x 25, everything it writes kept.
+// The program on a fresh pseudo-terminal of 80 x 25, everything it writes
+// kept; its screen through a pipe (handicap | tee log) where asked.
 class ProgramOutput {
  public:
-  ProgramOutput() {
+  explicit ProgramOutput(bool screen_piped = false) {
     winsize size{};
     size.ws_row = SCREEN_ROWS;
     size.ws_col = SCREEN_WIDTH;
     const PseudoTerminal ends = open_pseudo_terminal(size);
     master_ = ends.master;
+    int screen[2] = {-1, -1};
+    if (screen_piped && pipe(screen) != 0) throw std::runtime_error("pipe");
     pid = fork();
     if (pid == 0) {
       setsid();
       ioctl(ends.slave, TIOCSCTTY, 0);
       dup2(ends.slave, 0);
-      dup2(ends.slave, 1);
+      dup2(screen_piped ? screen[1] : ends.slave, 1);
       dup2(ends.slave, 2);
       for (int fd = 3; fd < 256; ++fd) close(fd);
       sigset_t none;
@@ -64,12 +68,18 @@ class ProgramOutput {
       _exit(127);
     }
     close(ends.slave);
+    output_ = master_;
+    if (screen_piped) {
+      close(screen[1]);
+      output_ = screen[0];
+    }
   }
   ~ProgramOutput() {
     if (!ended_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
+    if (output_ != master_) close(output_);
     close(master_);
   }
   ProgramOutput(const ProgramOutput&) = delete;
@@ -94,6 +104,9 @@ class ProgramOutput {
     mark_ = found + text.size();
     return true;
   }
+  // Stops reading the screen's pipe, as a `tee` that Ctrl+C ends too, and
+  // reads what the program writes straight to the terminal instead.
+  void read_the_terminal() { output_ = master_; }
   // Reads until the program has ended, and everything it wrote; tells whether it did.
   bool wait_end() {
     const auto give_up = Clock::now() + PATIENCE;
@@ -114,16 +127,17 @@ class ProgramOutput {
 
  private:
   bool read_some(int timeout_ms) {
-    pollfd output{master_, POLLIN, 0};
+    pollfd output{output_, POLLIN, 0};
     if (poll(&output, 1, timeout_ms) <= 0) return false;
     char chunk[4096];
-    const ssize_t n = read(master_, chunk, sizeof chunk);
+    const ssize_t n = read(output_, chunk, sizeof chunk);
     if (n <= 0) return false;
     bytes.append(chunk, static_cast<std::size_t>(n));
     return true;
   }
 
   int master_ = -1;
+  int output_ = -1;  // where the screen is read from: the terminal, or a pipe
   std::size_t mark_ = 0;
   bool ended_ = false;
 };
@@ -163,6 +177,19 @@ TEST(CursorColour, IsTheGridsFromTheStartAndTheTerminalsOwnAgainOnEveryWayOut) {
     ASSERT_TRUE(program.wait_end());
     EXPECT_EQ(cursor_colour_after(program.bytes), std::nullopt);
   }
+}
+
+// With the screen piped, Ctrl+C ends the reader of the pipe too, which then
+// never passes on what the program wrote there last: the terminal gets its own
+// cursor colour back straight from the program.
+TEST(CursorColour, WithTheScreenPipedCtrlCGivesTheTerminalItsOwnBackStraight) {
+  ProgramOutput program(true);
+  ASSERT_TRUE(program.wait_for(TITLE_WAITS));
+  program.read_the_terminal();
+  const std::size_t before = program.bytes.size();
+  program.type("\x03");
+  ASSERT_TRUE(program.wait_end());
+  EXPECT_NE(program.bytes.find(OWN_CURSOR, before), std::string::npos);
 }
 
 // Ctrl+Z gives the shell the terminal's own cursor, and going on takes the
