@@ -13,8 +13,7 @@ namespace console {
 namespace {
 
 // product[0 .. a.size() + b.size()) = a * b; product must not overlap a or b.
-constexpr void multiply_limbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
-                              std::uint64_t* product) {
+void multiply_limbs(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b, std::uint64_t* product) {
   std::fill(product, product + a.size() + b.size(), std::uint64_t{0});
   for (std::size_t j = 0; j < b.size(); ++j) {
     std::uint64_t carry = 0;

@@ -77,6 +77,16 @@ EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8) : rows_(row
     return c;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  // libvterm leaves the cursor's colour to whoever draws it: the sequences
+  // that set it reach us here.
+  static const VTermParserCallbacks unrecognised = [] {
+    VTermParserCallbacks c{};
+    c.osc = [](const char* command, std::size_t length, void* user) {
+      return on_osc({command, length}, user);
+    };
+    return c;
+  }();
+  vterm_screen_set_unrecognised_fallbacks(screen_, &unrecognised, this);
   vterm_screen_reset(screen_, 1);
 
   VTermState* state = vterm_obtain_state(vterm_);
@@ -96,6 +106,19 @@ EmulatedTerminal::~EmulatedTerminal() { vterm_free(vterm_); }
 int EmulatedTerminal::on_settermprop(int prop, void* value, void* user) {
   auto* self = static_cast<EmulatedTerminal*>(user);
   if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = static_cast<VTermValue*>(value)->boolean != 0;
+  return 1;
+}
+
+int EmulatedTerminal::on_osc(std::string_view command, void* user) {
+  auto* self = static_cast<EmulatedTerminal*>(user);
+  constexpr std::string_view SET_CURSOR_COLOUR = "12;";
+  if (command.starts_with(SET_CURSOR_COLOUR)) {
+    self->cursor_colour_ = std::string(command.substr(SET_CURSOR_COLOUR.size()));
+  } else if (command == "112") {
+    self->cursor_colour_.reset();
+  } else {
+    return 0;
+  }
   return 1;
 }
 

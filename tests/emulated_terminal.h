@@ -68,15 +68,20 @@ class EmulatedTerminal {
   int cursor_row() const;
   int cursor_column() const;
   bool cursor_visible() const { return cursor_visible_; }
+  // The colour a program set the cursor to (OSC 12), as it spelt it; none
+  // while the cursor has the terminal's own (at the start, after OSC 112).
+  const std::optional<std::string>& cursor_colour() const { return cursor_colour_; }
 
  private:
   static int on_settermprop(int prop, void* value, void* user);
+  static int on_osc(std::string_view command, void* user);
 
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int rows_;
   int columns_;
   bool cursor_visible_ = true;
+  std::optional<std::string> cursor_colour_;
 };
 
 // The character the terminal should show for grid code `code`.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -122,6 +125,160 @@ TEST(ExitRestore, ResizeAndResumeWakeTheProgram) {
   EXPECT_TRUE(events.resized && events.resumed);
   events = restore.take_events();
   EXPECT_FALSE(events.resized || events.resumed);
+}
+
+// A resize storm may leave exactly a full read of wakes in the pipe: the drain
+// must find it empty then, not wait on it, and no handler may ever wait on it.
+TEST(ExitRestore, TheWakePipeNeverWaits) {
+  ExitRestore restore({.resize = true});
+  ASSERT_NE(fcntl(restore.wake_fd(), F_GETFL) & O_NONBLOCK, 0);
+  for (int wake = 0; wake < 64; ++wake) raise(SIGWINCH);
+  restore.drain_wake();
+  pollfd p{restore.wake_fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0);
+}
+
+// How many descriptors are open, of the first thousand.
+int open_descriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+  return count;
+}
+
+// With the keyboard's descriptor closed, the wake pipe must not stand in for
+// it (a read meant for the keys would wait on the pipe); and it is gone
+// after the restore.
+TEST(ExitRestoreDeathTest, TheWakePipeTakesNoStandardDescriptorAndLeavesNothingOpen) {
+  EXPECT_EXIT(
+      {
+        close(STDIN_FILENO);
+        const int before = open_descriptors();
+        {
+          const ExitRestore restore({});
+          if (fcntl(STDIN_FILENO, F_GETFD) != -1) {
+            std::fputs("the wake pipe took descriptor 0", stderr);
+            std::_Exit(1);
+          }
+        }
+        if (open_descriptors() != before) {
+          std::fputs("descriptors left open", stderr);
+          std::_Exit(1);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "^$");
+}
+
+// The C++ run-time's handler and the signal stack come back as they were
+// before: the stack it leaves is freed with it.
+TEST(ExitRestoreDeathTest, PutsBackTheTerminateHandlerAndTheSignalStackItFound) {
+  EXPECT_EXIT(
+      {
+        std::set_terminate([] {
+          std::fputs("the handler from before", stderr);
+          std::_Exit(3);
+        });
+        stack_t before{};
+        sigaltstack(nullptr, &before);
+        { const ExitRestore restore({}); }
+        stack_t after{};
+        sigaltstack(nullptr, &after);
+        if (after.ss_sp != before.ss_sp || after.ss_flags != before.ss_flags) {
+          std::fputs("the signal stack left behind", stderr);
+          std::_Exit(1);
+        }
+        std::terminate();
+      },
+      testing::ExitedWithCode(3), "the handler from before");
+}
+
+// A child in a process group of its own, as a shell starts a job, so that the
+// kernel really stops it on SIGTSTP.
+pid_t start_job(const std::function<void()>& job) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    job();
+    std::_Exit(0);
+  }
+  setpgid(child, child);
+  return child;
+}
+
+// Ctrl+Z stops the program, after giving the terminal back, until the shell
+// lets it go on; then the program hears of the resume.
+TEST(ExitRestoreJob, CtrlZStopsUntilTheJobGoesOn) {
+  Pipe output;
+  const pid_t child = start_job([&output] {
+    ExitRestore restore({.output_fd = output.fds[1], .job_control = true});
+    restore.write_on_exit(CLOSING);
+    raise(SIGTSTP);
+    std::_Exit(restore.take_events().resumed ? 0 : 1);
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status)) << "wait status " << status;
+  EXPECT_EQ(output.drain(), CLOSING);
+  kill(child, SIGCONT);
+  if (!WIFSTOPPED(status)) return;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+// Whether `pid` is soon found asleep (blocked in a system call), as /proc says.
+bool comes_to_sleep(pid_t pid) {
+  for (int look = 0; look < 500; ++look) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 0; i < 3 && stat >> field; ++i) {
+    }
+    if (field == "S") return true;
+    usleep(10'000);
+  }
+  return false;
+}
+
+// A Ctrl+Z that comes while the closing bytes wait on a terminal that does not
+// take them (a slow link) must not stop the program halfway out: it ends by
+// its signal once the bytes are through.
+TEST(ExitRestoreJob, ACtrlZDuringTheLastRestoreIsHeldOff) {
+  int blocking[2];
+  int ready[2];
+  ASSERT_EQ(pipe(blocking), 0);
+  ASSERT_EQ(pipe(ready), 0);
+  // Full, so that the handler's write of the closing bytes waits.
+  fcntl(blocking[1], F_SETFL, fcntl(blocking[1], F_GETFL) | O_NONBLOCK);
+  while (write(blocking[1], "full", 4) > 0) {
+  }
+  fcntl(blocking[1], F_SETFL, fcntl(blocking[1], F_GETFL) & ~O_NONBLOCK);
+  const pid_t child = start_job([&] {
+    ExitRestore restore({.output_fd = blocking[1], .job_control = true});
+    restore.write_on_exit(CLOSING);
+    [[maybe_unused]] const ssize_t n = write(ready[1], "r", 1);
+    raise(SIGTERM);
+  });
+  close(blocking[1]);
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  // Then the child sleeps nowhere but in the handler's write.
+  ASSERT_TRUE(comes_to_sleep(child));
+  kill(child, SIGTSTP);
+  usleep(100'000);
+  int status = 0;
+  bool stopped = waitpid(child, &status, WUNTRACED | WNOHANG) == child && WIFSTOPPED(status);
+  char drain[4096];
+  while (read(blocking[0], drain, sizeof drain) > 0) {
+  }
+  if (stopped) kill(child, SIGCONT);
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+    stopped = true;
+    kill(child, SIGCONT);
+  }
+  EXPECT_FALSE(stopped) << "stopped halfway out";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+  close(blocking[0]);
+  close(ready[0]);
 }
 
 // Ctrl+Z gives the terminal back before the program stops, each time, and the

@@ -42,6 +42,7 @@ TEST(TextItem, Cases) {
       {",REST", ""},
       {" Y", "Y"},
       {"Y ", "Y "},
+      {"\t\n Y", "Y"},  // a tab and a line feed are blanks too, though the editor never admits them
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line));

@@ -6,10 +6,12 @@
 // stands alone.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -53,12 +55,13 @@ struct TerminalKind {
   LineDrawing line_drawing;
   // Something outside the program turns autowrap back on before every frame.
   bool autowrap_forced_on;
+  CursorColour cursor_colour = CursorColour::terminal_own;
 };
 
 void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.name; }
 
 const TerminalKind TERMINAL_KINDS[] = {
-    {"Utf8", LineDrawing::utf8, false},
+    {"Utf8", LineDrawing::utf8, false, CursorColour::grid_foreground},
     {"Utf8AutowrapOn", LineDrawing::utf8, true},
     {"DecGraphics", LineDrawing::dec_graphics, false},
     {"DecGraphicsAutowrapOn", LineDrawing::dec_graphics, true},
@@ -70,7 +73,7 @@ class Drawing {
  public:
   explicit Drawing(const TerminalKind& terminal_kind)
       : kind(terminal_kind),
-        renderer(kind.line_drawing),
+        renderer(kind.line_drawing, kind.cursor_colour),
         terminal(SCREEN_ROWS, SCREEN_WIDTH, kind.line_drawing == LineDrawing::utf8) {
     terminal.feed(renderer.session_start());
   }
@@ -107,14 +110,34 @@ struct Scenario {
   std::vector<Step> steps;  // a frame is drawn and checked after each step
 };
 
+// The steps of each part, one after another.
+std::vector<Step> joined(std::initializer_list<std::vector<Step>> parts) {
+  std::vector<Step> steps;
+  for (const auto& part : parts) steps.insert(steps.end(), part.begin(), part.end());
+  return steps;
+}
+
 std::vector<Step> typing(const std::string& text) {
   std::vector<Step> steps;
   for (const char c : text) steps.push_back([c](TextScreen& s) { s.put_char(static_cast<std::uint8_t>(c)); });
   return steps;
 }
 
+// A mark written at each place, the cursor left on it.
+std::vector<Step> marks_at(std::initializer_list<std::pair<int, int>> places) {
+  std::vector<Step> steps;
+  for (const auto& [row, column] : places) {
+    steps.push_back([row = row, column = column](TextScreen& s) {
+      s.locate(row, column);
+      s.put_char('*');
+      s.locate(row, column);
+    });
+  }
+  return steps;
+}
+
 std::vector<Scenario> scenarios() {
-  std::vector<Scenario> all = {
+  return {
       {"StartState", {[](TextScreen&) {}}},
       {"TextAndAVisibleCursor",
        {[](TextScreen& s) {
@@ -295,12 +318,14 @@ std::vector<Scenario> scenarios() {
           s.put_char(DOUBLE_LINE);
           s.put_char(DOUBLE_LINE);
         }}},
-      {"CursorMoves",
-       {[](TextScreen& s) {
-          s.cls();
-          s.set_cursor_visible(true);
-          s.locate(25, 1);
-        }}},
+      // The cursor visits corners, edges and near neighbours.
+      {"CursorMoves", joined({{[](TextScreen& s) {
+                                s.cls();
+                                s.set_cursor_visible(true);
+                                s.locate(25, 1);
+                              }},
+                              marks_at({{1, 1}, {1, 80}, {2, 1}, {25, 1}, {24, 80}, {13, 40}, {13, 41},
+                                        {13, 39}, {12, 39}, {14, 2}, {14, 79}, {3, 3}, {3, 1}, {25, 79}})})},
       {"ClsAfterAColourChange",
        {[](TextScreen& s) {
           s.cls();
@@ -325,39 +350,23 @@ std::vector<Scenario> scenarios() {
             s.put_char(static_cast<std::uint8_t>(code));
           }
         }}},
+      {"TypingALine", joined({{[](TextScreen& s) {
+                                s.cls();
+                                s.locate(12, 1);
+                                s.print_text("HORSE NAME? ");
+                                s.set_cursor_visible(true);
+                              }},
+                              typing("SECRETARIAT"),
+                              {[](TextScreen& s) {
+                                 s.cursor_left();
+                                 s.put_char(' ');
+                                 s.cursor_left();
+                               },
+                               [](TextScreen& s) {
+                                 s.new_line();
+                                 s.set_cursor_visible(false);
+                               }}})},
   };
-
-  Scenario typed{"TypingALine", {[](TextScreen& s) {
-                                   s.cls();
-                                   s.locate(12, 1);
-                                   s.print_text("HORSE NAME? ");
-                                   s.set_cursor_visible(true);
-                                 }}};
-  for (auto& step : typing("SECRETARIAT")) typed.steps.push_back(step);
-  typed.steps.push_back([](TextScreen& s) {
-    s.cursor_left();
-    s.put_char(' ');
-    s.cursor_left();
-  });
-  typed.steps.push_back([](TextScreen& s) {
-    s.new_line();
-    s.set_cursor_visible(false);
-  });
-  all.push_back(typed);
-
-  // The cursor visits corners, edges and near neighbours, writing a mark each time.
-  Scenario& moves = *std::find_if(all.begin(), all.end(),
-                                  [](const Scenario& s) { return std::string(s.name) == "CursorMoves"; });
-  const int positions[][2] = {{1, 1},   {1, 80},  {2, 1},  {25, 1},  {24, 80}, {13, 40}, {13, 41},
-                              {13, 39}, {12, 39}, {14, 2}, {14, 79}, {3, 3},   {3, 1},   {25, 79}};
-  for (const auto& p : positions) {
-    moves.steps.push_back([row = p[0], column = p[1]](TextScreen& s) {
-      s.locate(row, column);
-      s.put_char('*');
-      s.locate(row, column);
-    });
-  }
-  return all;
 }
 
 class RendererSequence : public ::testing::TestWithParam<TerminalKind> {};
@@ -547,6 +556,48 @@ TEST(RendererScroll, IsSentOnlyWhenItSendsLessThanRepaintingInPlace) {
   }
 }
 
+// Each move of the cursor alone is the shortest the terminal understands from
+// where the cursor stands: a carriage return and line feeds, a relative move,
+// a column, backspaces, the cells passed written again, or the position itself.
+TEST_F(RendererTest, EachCursorMoveIsTheShortestFromWhereTheCursorStands) {
+  const struct {
+    const char* what;
+    int from_row, from_column;  // after a character written in column 80 where from_column is 80
+    int row, column;
+    std::string_view bytes;
+  } cases[] = {
+      {"five right", 10, 10, 10, 15, "\x1b[5C"},
+      {"five right on the top row", 1, 10, 1, 15, "\x1b[5C"},
+      {"one left", 10, 10, 10, 9, "\b"},
+      {"five left", 10, 30, 10, 25, "\x1b[5D"},
+      {"from column 1 to column 5 (CUF takes four bytes too)", 10, 1, 10, 5, "\x1b[5G"},
+      {"two right over cells that show what the grid holds", 10, 10, 10, 12, "JK"},
+      {"from the right edge to the start of the row above", 13, 80, 12, 1, "\r\x1b[A"},
+      {"from the right edge two rows down", 13, 80, 15, 1, "\r\n\n"},
+      {"across the screen", 3, 5, 20, 40, "\x1b[20;40H"},
+      {"from the right edge far up to column 1", 13, 80, 3, 1, "\x1b[3H"},
+      {"from the right edge to the top left corner", 13, 80, 1, 1, "\x1b[H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d(TERMINAL_KINDS[0]);
+    d.screen.cls();
+    d.screen.set_cursor_visible(true);
+    d.draw();
+    d.screen.locate(c.from_row, 1);
+    d.screen.print_text("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    if (c.from_column == SCREEN_WIDTH) {
+      d.screen.locate(c.from_row, SCREEN_WIDTH);
+      d.screen.put_char('E');
+    }
+    d.screen.locate(c.from_row, c.from_column);
+    d.draw();
+    d.screen.locate(c.row, c.column);
+    EXPECT_EQ(d.draw(), c.bytes);
+    EXPECT_SHOWN(d);
+  }
+}
+
 TEST_F(RendererTest, CursorVisibilityIsSentOnlyWhenItChanges) {
   screen.cls();
   drawing.draw();
@@ -670,6 +721,25 @@ TEST(RendererSession, StartTurnsAutowrapOff) {
   terminal.feed(Renderer(LineDrawing::utf8).session_start());
   terminal.feed("\x1b[?7$p");  // DECRQM: is autowrap set?
   EXPECT_EQ(terminal.take_answers(), "\x1b[?7;2$y");
+}
+
+// Where asked, the cursor is the grid's light grey while the session lasts,
+// and the terminal's own again after it; else its colour is never touched.
+TEST(RendererSession, TheCursorsColourIsTheGridsUntilTheEnd) {
+  const struct {
+    CursorColour asked;
+    std::optional<std::string> during;
+  } cases[] = {{CursorColour::grid_foreground, "rgb:aa/aa/aa"}, {CursorColour::terminal_own, std::nullopt}};
+  for (const auto& c : cases) {
+    const Renderer renderer(LineDrawing::utf8, c.asked);
+    EmulatedTerminal terminal;
+    terminal.feed(renderer.session_start());
+    EXPECT_EQ(terminal.cursor_colour(), c.during);
+    terminal.feed(renderer.session_end());
+    EXPECT_EQ(terminal.cursor_colour(), std::nullopt);
+    EXPECT_EQ(occurrences(renderer.session_start() + renderer.session_end(), "\x1b]"), c.during ? 2u : 0u)
+        << "no colour sequence unless asked";
+  }
 }
 
 // Terminals that wrap at once, without waiting for the next character, would

@@ -343,6 +343,10 @@ TEST(Revision, GrowsWithVisibleChangesOnly) {
   const auto after_text = screen.revision();
   screen.set_cursor_visible(true);
   EXPECT_GT(screen.revision(), after_text);
+  // A new line moves only the cursor, and a viewer sees that too.
+  const auto before_new_line = screen.revision();
+  screen.new_line();
+  EXPECT_GT(screen.revision(), before_new_line);
 }
 
 }  // namespace

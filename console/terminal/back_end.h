@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "console/display.h"
 #include "console/keyboard.h"
@@ -35,8 +36,8 @@ template <class Session, class Input>
 class FramedBackEnd final : public Terminal::BackEnd {
  public:
   template <class MakeInput>
-  FramedBackEnd(LineDrawing line_drawing, MakeInput make_input)
-      : renderer_(line_drawing),
+  FramedBackEnd(Renderer renderer, MakeInput make_input)
+      : renderer_(std::move(renderer)),
         session_(renderer_.session_start(), renderer_.session_end()),
         display_(session_, renderer_),
         input_(make_input(session_, display_)),

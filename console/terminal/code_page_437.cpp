@@ -1,6 +1,7 @@
 // The upper half of code page 437 as Unicode, and the reverse look-up.
 #include "console/terminal/code_page_437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace console::terminal {
@@ -32,10 +33,10 @@ char32_t code_page_437_character(std::uint8_t code) {
 }
 
 std::optional<std::uint8_t> code_page_437_code(char32_t character) {
-  for (std::size_t i = 0; i < UPPER_HALF.size(); ++i) {
-    if (UPPER_HALF[i] == character) return static_cast<std::uint8_t>(128 + i);
-  }
-  return std::nullopt;
+  // std::find, not std::ranges::find, which libc++ 14 does not have.
+  const auto found = std::find(UPPER_HALF.begin(), UPPER_HALF.end(), character);
+  if (found == UPPER_HALF.end()) return std::nullopt;
+  return static_cast<std::uint8_t>(128 + (found - UPPER_HALF.begin()));
 }
 
 }  // namespace console::terminal

@@ -19,16 +19,11 @@
 
 #include "console/display.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/terminal_events.h"
 #include "console/terminal/terminal_size.h"
 #include "console/text_screen.h"
 
 namespace console::terminal {
-
-// What a back end learnt of its terminal since it last caught up.
-struct TerminalEvents {
-  bool resumed = false;  // after a stop: whatever the terminal shows is unknown
-  bool resized = false;  // unknown too, unless the size is the one last drawn for
-};
 
 // What a FramedDisplay needs of the terminal it draws on.
 class TerminalOutput {

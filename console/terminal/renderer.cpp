@@ -57,6 +57,14 @@
 //           ESC ( B           ASCII back into G0: before any other character,
 //                             at the end of every frame, at every full redraw
 //                             and at the session's end
+//   OSC 12  ESC ] 12 ; rgb:aa/aa/aa ST   (ST is ESC followed by a backslash)
+//                             the cursor's colour: the grid's light grey, so
+//                             that a terminal whose own cursor is drawn in
+//                             black still shows it on the black cells. Sent
+//                             at the session's start, only with
+//                             CursorColour::grid_foreground.
+//   OSC 112 ESC ] 112 ST      the terminal's own cursor colour back (at the
+//                             session's end, after an OSC 12)
 //   DECSC   ESC 7             save the cursor, and
 //   DECRC   ESC 8             restore it: around the region reset at the
 //                             session's end, which must not move the cursor
@@ -73,7 +81,9 @@
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "console/terminal/code_page_437.h"
@@ -92,6 +102,8 @@ constexpr std::string_view G0_LINE_GRAPHICS = "\x1b(0";
 constexpr std::string_view SCROLL_REGION_ROWS = "\x1b[1;24r";
 constexpr std::string_view SCROLL_REGION_RESET = "\x1b[r";
 constexpr std::string_view ERASE_ALL = "\x1b[2J";
+constexpr std::string_view CURSOR_COLOUR_GRID = "\x1b]12;rgb:aa/aa/aa\x1b\\";
+constexpr std::string_view CURSOR_COLOUR_RESET = "\x1b]112\x1b\\";
 constexpr std::string_view CURSOR_SAVE = "\x1b" "7";
 constexpr std::string_view CURSOR_RESTORE = "\x1b" "8";
 
@@ -106,12 +118,8 @@ constexpr int SCROLL_OVERHEAD = 15;
 // A number of at most a few digits, without the allocation of std::to_string.
 void append_number(std::string& out, int n) {
   char digits[12];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (length > 0) out += digits[--length];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // A relative or column move: CSI n <final>, without the n when it is 1.
@@ -180,8 +188,10 @@ int background_sgr(int colour) { return 40 + TERMINAL_COLOUR[colour]; }
 
 }  // namespace
 
-Renderer::Renderer(LineDrawing line_drawing)
-    : line_drawing_(line_drawing), double_line_utf8_(utf8(code_page_437_character(DOUBLE_LINE))) {}
+Renderer::Renderer(LineDrawing line_drawing, CursorColour cursor_colour)
+    : line_drawing_(line_drawing),
+      cursor_colour_(cursor_colour),
+      double_line_utf8_(utf8(code_page_437_character(DOUBLE_LINE))) {}
 
 void Renderer::invalidate() { drawn_ = false; }
 
@@ -197,7 +207,11 @@ std::string Renderer::size_notice(int columns, int rows) const {
   return text;
 }
 
-std::string Renderer::session_start() const { return std::string(AUTOWRAP_OFF); }
+std::string Renderer::session_start() const {
+  std::string s(AUTOWRAP_OFF);
+  if (cursor_colour_ == CursorColour::grid_foreground) s += CURSOR_COLOUR_GRID;
+  return s;
+}
 
 std::string Renderer::session_end() const {
   // A signal may cut a frame short between setting the scrolling region and
@@ -210,28 +224,20 @@ std::string Renderer::session_end() const {
   s += ATTRIBUTES_RESET;
   s += AUTOWRAP_ON;
   s += CURSOR_SHOW;
+  if (cursor_colour_ == CursorColour::grid_foreground) s += CURSOR_COLOUR_RESET;
   return s;
 }
 
-std::string_view Renderer::glyph(std::uint8_t code) const {
-  static constexpr std::string_view BLANK = " ";
-  static constexpr std::string_view UNKNOWN = "?";
-  if (code >= 32 && code <= 126) {
-    // Points into a table of all printable characters, so the view outlives the call.
-    static constexpr std::string_view PRINTABLE =
-        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-        "abcdefghijklmnopqrstuvwxyz{|}~";
-    return PRINTABLE.substr(code - 32, 1);
-  }
+void Renderer::append_other_glyph(std::string& out, std::uint8_t code) const {
   if (code == DOUBLE_LINE) {
     switch (line_drawing_) {
-      case LineDrawing::utf8: return double_line_utf8_;
-      case LineDrawing::dec_graphics: return "q";
-      case LineDrawing::ascii: return "=";
+      case LineDrawing::utf8: out += double_line_utf8_; break;
+      case LineDrawing::dec_graphics: out += 'q'; break;
+      case LineDrawing::ascii: out += '='; break;
     }
+  } else {
+    out += code == 0 || code == 255 ? ' ' : '?';
   }
-  if (code == 0 || code == 255) return BLANK;
-  return UNKNOWN;
 }
 
 bool Renderer::is_line_graphic(std::uint8_t code) const {
@@ -285,7 +291,7 @@ std::optional<std::string> Renderer::rewrite_to(int column, const TextScreen& sc
         is_line_graphic(cell.code) != t.line_graphics) {
       return std::nullopt;
     }
-    s += glyph(cell.code);
+    append_glyph(s, cell.code);
   }
   return s;
 }
@@ -347,11 +353,7 @@ void Renderer::paint(std::string& out, int row, int column, const Cell& cell) {
   const bool line_graphic = is_line_graphic(cell.code);
   if (terminal_.line_graphics != line_graphic) use_line_graphics(out, line_graphic);
   if (row == SCREEN_ROWS && column == SCREEN_WIDTH) out += AUTOWRAP_OFF;
-  if (cell.code >= 32 && cell.code <= 126) {
-    out += static_cast<char>(cell.code);
-  } else {
-    out += glyph(cell.code);
-  }
+  append_glyph(out, cell.code);
   shown_[row - 1][column - 1] = ShownCell{cell.code, cell.attribute.bits};
   if (column < SCREEN_WIDTH) {
     terminal_.column = column + 1;

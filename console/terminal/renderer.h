@@ -18,9 +18,15 @@ enum class LineDrawing {
   ascii,         // a plain "="
 };
 
+// Whose colour the cursor is drawn in while the session lasts.
+enum class CursorColour {
+  terminal_own,     // left alone: the terminal's own cursor shows on black cells
+  grid_foreground,  // the grid's light grey, and the terminal's own back at the end
+};
+
 class Renderer {
  public:
-  explicit Renderer(LineDrawing line_drawing);
+  explicit Renderer(LineDrawing line_drawing, CursorColour cursor_colour = CursorColour::terminal_own);
 
   // The bytes that take the terminal from the last frame to `screen`: cell
   // changes, cursor position and visibility. The first frame, and the first
@@ -37,11 +43,12 @@ class Renderer {
   // terminal showed is gone, so invalidate() belongs with it.
   std::string size_notice(int columns, int rows) const;
 
-  // Sent once when the session takes the terminal (autowrap off and the like).
+  // Sent once when the session takes the terminal (autowrap off and the like,
+  // the cursor's colour).
   std::string session_start() const;
-  // Sent at every exit: attributes reset, autowrap on, cursor shown, the
-  // cursor left where output stopped. Safe to prepare early and send from a
-  // signal handler.
+  // Sent at every exit: attributes reset, autowrap on, cursor shown in the
+  // terminal's own colour, the cursor left where output stopped. Safe to
+  // prepare early and send from a signal handler.
   std::string session_end() const;
 
  private:
@@ -80,10 +87,20 @@ class Renderer {
 
   int cells_to_paint(const TextScreen& screen, int shift) const;
   std::optional<std::string> rewrite_to(int column, const TextScreen& screen) const;
-  std::string_view glyph(std::uint8_t code) const;
+  // The character the terminal is sent for grid code `code`. The printable
+  // ones, nearly every cell of a frame, cost no call.
+  void append_glyph(std::string& out, std::uint8_t code) const {
+    if (code >= 32 && code <= 126) {
+      out += static_cast<char>(code);
+    } else {
+      append_other_glyph(out, code);
+    }
+  }
+  void append_other_glyph(std::string& out, std::uint8_t code) const;
   bool is_line_graphic(std::uint8_t code) const;
 
   LineDrawing line_drawing_;
+  CursorColour cursor_colour_;
   std::string double_line_utf8_;  // code 205 as LineDrawing::utf8 sends it
   bool drawn_ = false;  // false before the first frame and after invalidate()
   ShownGrid shown_{};

@@ -374,10 +374,10 @@ void ExitRestore::restore() { restore_once(); }
 
 void ExitRestore::set_cursor_mid_line(bool mid_line) { handler_state.cursor_mid_line = mid_line ? 1 : 0; }
 
-ExitRestore::Events ExitRestore::take_events() {
+TerminalEvents ExitRestore::take_events() {
   // Each flag is taken and cleared in one step: a signal in between is
   // never lost, only left for the next call.
-  return Events{handler_state.resumed.exchange(0) != 0, handler_state.resized.exchange(0) != 0};
+  return {.resumed = handler_state.resumed.exchange(0) != 0, .resized = handler_state.resized.exchange(0) != 0};
 }
 
 std::string ExitRestore::take_typed_ahead() {

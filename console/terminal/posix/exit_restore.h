@@ -41,6 +41,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal/terminal_events.h"
+
 namespace console::terminal {
 
 class ExitRestore {
@@ -77,12 +79,9 @@ class ExitRestore {
   // finds nothing left to do.
   void restore();
 
-  // The signals that came in since the last call. Takes no system call.
-  struct Events {
-    bool resumed = false;  // SIGCONT: the program was stopped and goes on
-    bool resized = false;  // SIGWINCH
-  };
-  Events take_events();
+  // What the signals brought since the last call: a resume for SIGCONT, a
+  // resize for SIGWINCH. Takes no system call.
+  TerminalEvents take_events();
 
   // The keys that waited unread on the terminal when the program stopped,
   // taken from it before the stop gave it back; empty when there were none.

@@ -42,8 +42,10 @@ std::optional<std::string> Terminal::reason_not_to_start() {
 }
 
 std::unique_ptr<Terminal::BackEnd> Terminal::start_back_end() {
+  // A terminal may draw its cursor in black, unseen on the grid's black cells.
   return std::make_unique<FramedBackEnd<TerminalSession, TerminalInput>>(
-      line_drawing_for_locale(), [](TerminalSession& session, const FramedDisplay&) { return TerminalInput{session}; });
+      Renderer{line_drawing_for_locale(), CursorColour::grid_foreground},
+      [](TerminalSession& session, const FramedDisplay&) { return TerminalInput{session}; });
 }
 
 // A terminal outlives the program, and keeps what it was told.

@@ -138,13 +138,13 @@ std::optional<TerminalSize> TerminalSession::ask_size() const {
 }
 
 TerminalEvents TerminalSession::take_events() {
-  const ExitRestore::Events events = exit_->take_events();
+  const TerminalEvents events = exit_->take_events();
   if (events.resumed) {
     if (input_is_terminal_) enter_raw_mode();
     write(start_bytes_);
   }
   if (events.resumed || events.resized) size_ = ask_size();
-  return {.resumed = events.resumed, .resized = events.resized};
+  return events;
 }
 
 }  // namespace console::terminal

@@ -55,7 +55,7 @@ void Terminal::keep_message_in_sight() {
 std::unique_ptr<Terminal::BackEnd> Terminal::start_back_end() {
   // The session sets the UTF-8 output code page, so U+2550 always reaches it.
   return std::make_unique<FramedBackEnd<ConsoleSession, ConsoleInput>>(
-      LineDrawing::utf8,
+      Renderer{LineDrawing::utf8},
       [](ConsoleSession& session, const FramedDisplay& display) { return ConsoleInput{session, display}; });
 }
 
