@@ -238,10 +238,40 @@ bool comes_to_sleep(pid_t pid) {
   return false;
 }
 
+// Whether a signal handler's mask holds the signals it names off while the
+// handler runs, as the kernel does; qemu-user's riscv64 emulation runs them
+// inside it.
+volatile sig_atomic_t probe_inside = 0;
+volatile sig_atomic_t probe_ran_inside = 0;
+extern "C" void probe_held(int) { probe_ran_inside = probe_inside; }
+extern "C" void probe_holding(int) {
+  probe_inside = 1;
+  raise(SIGUSR2);
+  probe_inside = 0;
+}
+
+bool handler_masks_hold() {
+  struct sigaction held {};
+  held.sa_handler = probe_held;
+  struct sigaction holding {};
+  holding.sa_handler = probe_holding;
+  sigaddset(&holding.sa_mask, SIGUSR2);
+  struct sigaction previous_held {};
+  struct sigaction previous_holding {};
+  sigaction(SIGUSR2, &held, &previous_held);
+  sigaction(SIGUSR1, &holding, &previous_holding);
+  probe_ran_inside = 0;
+  raise(SIGUSR1);
+  sigaction(SIGUSR1, &previous_holding, nullptr);
+  sigaction(SIGUSR2, &previous_held, nullptr);
+  return probe_ran_inside == 0;
+}
+
 // A Ctrl+Z that comes while the closing bytes wait on a terminal that does not
 // take them (a slow link) must not stop the program halfway out: it ends by
 // its signal once the bytes are through.
 TEST(ExitRestoreJob, ACtrlZDuringTheLastRestoreIsHeldOff) {
+  if (!handler_masks_hold()) GTEST_SKIP() << "skipped: a signal handler's mask is not kept here (an emulator)";
   int blocking[2];
   int ready[2];
   ASSERT_EQ(pipe(blocking), 0);
@@ -265,15 +295,25 @@ TEST(ExitRestoreJob, ACtrlZDuringTheLastRestoreIsHeldOff) {
   ASSERT_TRUE(comes_to_sleep(child));
   kill(child, SIGTSTP);
   usleep(100'000);
+  // The bytes drained, and the child let go on wherever it stopped, so that a
+  // stop fails the test instead of hanging it with the pipe held open.
+  bool stopped = false;
+  bool drained = false;
   int status = 0;
-  bool stopped = waitpid(child, &status, WUNTRACED | WNOHANG) == child && WIFSTOPPED(status);
-  char drain[4096];
-  while (read(blocking[0], drain, sizeof drain) > 0) {
-  }
-  if (stopped) kill(child, SIGCONT);
-  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
-    stopped = true;
-    kill(child, SIGCONT);
+  pollfd closing{blocking[0], POLLIN, 0};
+  for (;;) {
+    const pid_t seen = waitpid(child, &status, WUNTRACED | WNOHANG);
+    if (seen == child && !WIFSTOPPED(status)) break;
+    if (seen == child) {
+      stopped = true;
+      kill(child, SIGCONT);
+    }
+    char drain[4096];
+    if (!drained && poll(&closing, 1, 10) > 0) {
+      drained = read(blocking[0], drain, sizeof drain) <= 0;
+    } else if (drained) {
+      usleep(1000);
+    }
   }
   EXPECT_FALSE(stopped) << "stopped halfway out";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
