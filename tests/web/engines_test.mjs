@@ -11,54 +11,11 @@ import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
 import puppeteer from 'puppeteer-core';
+import { differences, readScreenInPage, text } from './screen_compare.mjs';
 import { serve } from './serve.mjs';
 
 const [pageFolder = 'build-web/page', posixFrames = 'build/tests/posix_frames'] = process.argv.slice(2);
 const engines = (process.env.ENGINES ?? 'webkit firefox').split(/\s+/).filter(Boolean);
-
-// What the page shows, in posix_frames' form; run inside the page, so written as a function of no closure.
-function readScreenInPage() {
-  const { term } = window.handicapPage;
-  const buffer = term.buffer.active;
-  const cell = buffer.getNullCell();
-  const colour = (isDefault, isPalette, value) => (isDefault ? -1 : isPalette ? value : -2);
-  const rows = [];
-  for (let y = 0; y < term.rows; ++y) {
-    const line = buffer.getLine(buffer.viewportY + y);
-    const row = [];
-    for (let x = 0; x < term.cols; ++x) {
-      line.getCell(x, cell);
-      row.push([
-        cell.getChars(),
-        colour(cell.isFgDefault(), cell.isFgPalette(), cell.getFgColor()),
-        colour(cell.isBgDefault(), cell.isBgPalette(), cell.getBgColor()),
-        cell.isBlink() !== 0,
-        (cell.isBold() || cell.isUnderline() || cell.isItalic() || cell.isInverse() || cell.isStrikethrough()) !== 0,
-      ]);
-    }
-    rows.push(row);
-  }
-  const hidden = term._core?.coreService?.isCursorHidden;
-  return { rows, cursor: [buffer.cursorY + 1, buffer.cursorX + 1, hidden === undefined ? null : !hidden] };
-}
-
-const text = (screen) => screen.rows.map((row) => row.map((c) => c[0] || ' ').join('').trimEnd()).join('\n');
-
-function differences(web, posix) {
-  const found = [];
-  for (let r = 0; r < posix.rows.length && found.length < 5; ++r) {
-    for (let c = 0; c < posix.rows[r].length && found.length < 5; ++c) {
-      const a = JSON.stringify(web.rows[r]?.[c]);
-      const b = JSON.stringify(posix.rows[r][c]);
-      if (a !== b) found.push(`row ${r + 1}, column ${c + 1}: page ${a}, POSIX ${b}`);
-    }
-  }
-  const [row, column, visible] = web.cursor;
-  const [pRow, pColumn, pVisible] = posix.cursor;
-  if (row !== pRow || column !== pColumn) found.push(`cursor at ${row},${column}, POSIX at ${pRow},${pColumn}`);
-  if (visible !== null && visible !== pVisible) found.push(`cursor ${visible ? 'shown' : 'hidden'} on the page only`);
-  return found;
-}
 
 // The keys of a step: text typed key by key ("\r" is Enter), or a key by its name.
 const ESCAPE = { key: 'Escape' };
