@@ -14,6 +14,7 @@ import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import { launch } from './browser.mjs';
+import { differences, readScreenInPage, text } from './screen_compare.mjs';
 
 const [pageFolder = 'build-web/page', posixFrames = 'build/tests/posix_frames', outputFolder = 'build-web/test-output'] =
   process.argv.slice(2);
@@ -34,54 +35,7 @@ after(async () => {
 });
 
 // What the page shows, in posix_frames' form.
-function readScreen(page) {
-  return page.evaluate(() => {
-    const { term } = window.handicapPage;
-    const buffer = term.buffer.active;
-    const cell = buffer.getNullCell();
-    const colour = (isDefault, isPalette, value) => (isDefault ? -1 : isPalette ? value : -2);
-    const rows = [];
-    for (let y = 0; y < term.rows; ++y) {
-      const line = buffer.getLine(buffer.viewportY + y);
-      const row = [];
-      for (let x = 0; x < term.cols; ++x) {
-        line.getCell(x, cell);
-        row.push([
-          cell.getChars(),
-          colour(cell.isFgDefault(), cell.isFgPalette(), cell.getFgColor()),
-          colour(cell.isBgDefault(), cell.isBgPalette(), cell.getBgColor()),
-          cell.isBlink() !== 0,
-          (cell.isBold() || cell.isUnderline() || cell.isItalic() || cell.isInverse() || cell.isStrikethrough()) !== 0,
-        ]);
-      }
-      rows.push(row);
-    }
-    // xterm.js keeps whether the cursor is hidden (DECTCEM) to itself.
-    const hidden = term._core?.coreService?.isCursorHidden;
-    return { rows, cursor: [buffer.cursorY + 1, buffer.cursorX + 1, hidden === undefined ? null : !hidden] };
-  });
-}
-
-function text(screen) {
-  return screen.rows.map((row) => row.map((c) => c[0] || ' ').join('').trimEnd()).join('\n');
-}
-
-// The first few places where the page's screen and the POSIX one differ.
-function differences(web, posix) {
-  const found = [];
-  for (let r = 0; r < posix.rows.length && found.length < 5; ++r) {
-    for (let c = 0; c < posix.rows[r].length && found.length < 5; ++c) {
-      const a = JSON.stringify(web.rows[r]?.[c]);
-      const b = JSON.stringify(posix.rows[r][c]);
-      if (a !== b) found.push(`row ${r + 1}, column ${c + 1}: page ${a}, POSIX ${b}`);
-    }
-  }
-  const [row, column, visible] = web.cursor;
-  const [pRow, pColumn, pVisible] = posix.cursor;
-  if (row !== pRow || column !== pColumn) found.push(`cursor at ${row},${column}, POSIX at ${pRow},${pColumn}`);
-  if (visible !== null && visible !== pVisible) found.push(`cursor ${visible ? 'shown' : 'hidden'} on the page only`);
-  return found;
-}
+const readScreen = (page) => page.evaluate(readScreenInPage);
 
 // The program waits for a key with everything drawn; on a timeout, the
 // screen it stands on tells where.
@@ -603,7 +557,10 @@ test('on an upright phone the view shows the question and its answer, each ranki
       return shown;
     };
     const { filled } = await check('the title', { whole: true });
-    assert.ok(filled > 0.75, `${size}: the rows take ${filled.toFixed(2)} of the view's height`);
+    // The height goes to the rows, up to lines twice the font's own.
+    const lineHeight = await page.evaluate(() => window.handicapPage.term.options.lineHeight);
+    assert.ok(filled > 0.75 || lineHeight === 2,
+      `${size}: the rows take ${filled.toFixed(2)} of the view's height, at ${lineHeight} times the font's line`);
     await type(page, ['x']);
     await check('the introduction');
     await type(page, ['\r', 'AQUEDUCT\r12/06\r3\r', 'SEABISCUIT THE 2ND\r']);
