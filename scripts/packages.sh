@@ -58,17 +58,22 @@ ensure_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing ${missing[*]} ..." >&2
-    for arch in "${foreign[@]}"; do
-      dpkg --add-architecture "$arch" || { echo "Could not add the architecture $arch" >&2; exit 1; }
-    done
-    # Another install running at the same time (a second script, the
-    # system's own updates) holds dpkg's lock: wait for it instead of failing.
+    # Another install running at the same time holds apt's locks: one of
+    # these scripts (several run side by side) is waited for on a lock of
+    # our own, since apt-get update gives up at once on its lists' lock; the
+    # system's own updates, on dpkg's lock.
     local wait_for_lock=(-o DPkg::Lock::Timeout=600)
-    apt-get "${wait_for_lock[@]}" update -qq &&
-      DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq "${missing[@]}" >&2 || {
-      echo "Could not install: ${missing[*]}" >&2
-      exit 1
-    }
+    (
+      flock -w 600 9 || echo "Another of these scripts has been installing for 10 minutes; trying anyway" >&2
+      for arch in "${foreign[@]}"; do
+        dpkg --add-architecture "$arch" || { echo "Could not add the architecture $arch" >&2; exit 1; }
+      done
+      apt-get "${wait_for_lock[@]}" update -qq &&
+        DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq "${missing[@]}" >&2 || {
+        echo "Could not install: ${missing[*]}" >&2
+        exit 1
+      }
+    ) 9>/var/lock/handicap-packages.lock || exit 1
   else
     local commands=""
     for arch in "${foreign[@]}"; do
