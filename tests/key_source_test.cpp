@@ -161,6 +161,21 @@ TEST(KeySource, KeysThatComeWithTheResizeThatEndsTheNoticeAreDropped) {
   EXPECT_FALSE(on.display.notice_shown());
 }
 
+// A resize can come in the same take as keys (the Windows console's events
+// share one queue): a resize to too small a window makes the keys behind it
+// blind, dropped as the notice goes up.
+TEST(KeySource, KeysThatComeWithTheResizeThatBringsTheNoticeAreDropped) {
+  KeysOnSteps on;
+  on.output.terminal_size = TerminalSize{80, 25};
+  on.display.catch_up({.resized = true});
+  InputFound with_resize = bytes_found("x\r");
+  with_resize.events.resized = true;
+  on.input.takes = {with_resize};
+  on.output.terminal_size = TerminalSize{60, 20};
+  EXPECT_EQ(on.source.poll(), std::nullopt);
+  EXPECT_TRUE(on.display.notice_shown());
+}
+
 // The end of the input ends what was pending first: an Esc, or a sequence
 // cut short, is still a key before the end.
 TEST(KeySource, KeysPendingAtTheEndComeBeforeIt) {
