@@ -616,6 +616,35 @@ TEST_F(RendererTest, CursorVisibilityIsSentOnlyWhenItChanges) {
   }
 }
 
+// How many times `bytes` set the pen (CSI ... m).
+std::size_t pens_set(const std::string& bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') ++count;
+  }
+  return count;
+}
+
+// A row in one colour is one pen and its characters, however long: a pen for
+// each cell would cost a whole screen three times its bytes.
+TEST_F(RendererTest, ThePenIsSetOnlyWhenItChanges) {
+  screen.cls();
+  drawing.draw();
+  const struct {
+    std::optional<int> foreground;
+    std::size_t pens;
+  } rows[] = {{std::nullopt, 0}, {std::nullopt, 0}, {14, 1}, {14, 0}, {7, 1}};
+  for (int row = 1; const auto& r : rows) {
+    if (r.foreground) screen.set_color(r.foreground);
+    screen.locate(row++, 1);
+    screen.print_text("RANK    NAME            $WIN/RACE");
+    const std::string bytes = drawing.draw();
+    EXPECT_EQ(pens_set(bytes), r.pens) << "row " << row - 1 << ": " << bytes;
+    EXPECT_SHOWN(drawing);
+  }
+}
+
 TEST_F(RendererTest, InvalidateRedrawsOverWhateverTheTerminalShows) {
   fill_screen(screen);
   screen.set_cursor_visible(true);

@@ -251,7 +251,6 @@ void Renderer::use_line_graphics(std::string& out, bool on) {
 }
 
 void Renderer::set_pen(std::string& out, Attribute attribute) {
-  if (terminal_.pen == attribute.bits) return;
   out += CSI;
   bool first = true;
   auto add = [&out, &first](int parameter) {

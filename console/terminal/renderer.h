@@ -81,6 +81,7 @@ class Renderer {
   void start_full_redraw(std::string& out);
   void scroll_if_cheaper(std::string& out, const TextScreen& screen, std::uint64_t scrolled);
   void move_to(std::string& out, int row, int column, const TextScreen& screen);
+  // Only for a pen other than the terminal's: the caller has looked.
   void set_pen(std::string& out, Attribute attribute);
   void use_line_graphics(std::string& out, bool on);
   void paint(std::string& out, int row, int column, const Cell& cell);
