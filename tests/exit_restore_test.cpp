@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -353,6 +354,38 @@ TEST(ExitRestoreJob, ACtrlZDuringTheLastRestoreIsHeldOff) {
 
 TEST(ExitRestoreDeathTest, EveryStopGivesTheTerminalBackFirst) {
   EXPECT_EXIT(stop_twice(), testing::ExitedWithCode(0), "^$");
+}
+
+// Keys waiting at a stop are kept for the program, and those waiting at a
+// second stop before it took them join them, in the order typed. Run as
+// stop_twice() is.
+[[noreturn]] void keep_keys_over_two_stops() {
+  setsid();
+  const auto [master, slave] = open_pseudo_terminal();
+  ioctl(slave, TIOCSCTTY, 0);  // the program's own terminal, whose keys it may read
+  termios original{};
+  tcgetattr(slave, &original);
+  termios raw = original;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  Pipe output;
+  ExitRestore restore({.output_fd = output.fds[1], .job_control = true});
+  restore.restore_settings_on_exit(slave, original);
+  for (const std::string_view typed : {"BEL", "MONT"}) {
+    tcsetattr(slave, TCSANOW, &raw);
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) std::_Exit(2);
+    pollfd input{slave, POLLIN, 0};
+    poll(&input, 1, 1000);  // the keys have reached the terminal's input
+    raise(SIGTSTP);
+  }
+  const std::string kept = restore.take_typed_ahead();
+  std::fputs(kept == "BELMONT" ? "" : ("kept \"" + kept + "\"").c_str(), stderr);
+  std::_Exit(kept == "BELMONT" ? 0 : 1);
+}
+
+TEST(ExitRestoreDeathTest, KeysWaitingAtEachStopAreKeptInTheOrderTyped) {
+  EXPECT_EXIT(keep_keys_over_two_stops(), testing::ExitedWithCode(0), "^$");
 }
 
 // The C++ run-time's own report of what was thrown still follows the restore.
