@@ -188,6 +188,7 @@ class ProgramOnTerminal {
       const ssize_t n = read(master_, bytes, sizeof bytes);
       if (n <= 0) break;
       terminal.feed({bytes, static_cast<std::size_t>(n)});
+      written_.append(bytes, static_cast<std::size_t>(n));
       shown += static_cast<std::size_t>(n);
     }
     return shown;
@@ -247,6 +248,9 @@ class ProgramOnTerminal {
   }
   // How many bytes the program wrote to the screen so far.
   std::size_t output_bytes() const { return output_bytes_; }
+  // Every byte the emulator was fed, from the screen and from the terminal
+  // itself, in the order read.
+  const std::string& written() const { return written_; }
 
   void resize(int rows, int columns) {
     winsize size{};
@@ -349,6 +353,7 @@ class ProgramOnTerminal {
     const ssize_t n = read(output_, bytes, sizeof bytes);
     if (n <= 0) return false;
     terminal.feed({bytes, static_cast<std::size_t>(n)});
+    written_.append(bytes, static_cast<std::size_t>(n));
     output_bytes_ += static_cast<std::size_t>(n);
     return true;
   }
@@ -359,6 +364,7 @@ class ProgramOnTerminal {
   int output_ = -1;  // where the screen is read from: the terminal, or a pipe
   int errors_ = -1;
   std::size_t output_bytes_ = 0;
+  std::string written_;
   bool exited_ = false;
   std::size_t typed_unread_ = 0;  // bytes typed since input_taken() last held
   std::optional<std::size_t> read_before_typing_;
